@@ -1,0 +1,128 @@
+#include "platform/data/Connection.h"
+
+#include <QAtomicInt>
+#include <QSqlQuery>
+
+namespace {
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("qv-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString connectOptions(const ConnectionSettings& s)
+{
+    QStringList options;
+    if (!s.applicationName.isEmpty()) {
+        // libpq option values: a blank or quote would need escaping; the names are ours.
+        QString name = s.applicationName;
+        name.replace(QLatin1Char(';'), QLatin1Char('_'));
+        options << QStringLiteral("application_name=%1").arg(name);
+    }
+    options << QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds);
+    return options.join(QLatin1Char(';'));
+}
+} // namespace
+
+Connection::Connection(const ConnectionSettings& settings) : m_name(nextConnectionName()), m_settings(settings)
+{
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setSettings(const ConnectionSettings& settings)
+{
+    close();
+    m_settings = settings;
+}
+
+void Connection::open()
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("O driver QPSQL do Qt não está instalado."));
+    if (db.isOpen())
+        db.close();
+    db.setHostName(m_settings.host);
+    db.setPort(m_settings.port);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
+    db.setDatabaseName(m_settings.database.isEmpty() ? QStringLiteral("postgres") : m_settings.database);
+    db.setConnectOptions(connectOptions(m_settings));
+    if (!db.open())
+        throw DbError::fromSqlError(db.lastError());
+    m_broken = false;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    db.close();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database()
+{
+    if (m_broken || !isOpen())
+        open();
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::noteError(const QSqlError& error)
+{
+    if (isConnectionLoss(error)) {
+        m_broken = true;
+        close();
+    }
+}
+
+static QSqlQuery run(Connection& c, const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q(c.database());
+    if (params.isEmpty()) {
+        // Simple protocol: utility statements and scripts need no server-side prepare.
+        if (!q.exec(sql)) {
+            c.noteError(q.lastError());
+            throw DbError::fromSqlError(q.lastError());
+        }
+        return q;
+    }
+    if (!q.prepare(sql)) {
+        c.noteError(q.lastError());
+        throw DbError::fromSqlError(q.lastError());
+    }
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) {
+        c.noteError(q.lastError());
+        throw DbError::fromSqlError(q.lastError());
+    }
+    return q;
+}
+
+void Connection::exec(const QString& sql, const QVariantMap& params)
+{
+    run(*this, sql, params);
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = run(*this, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}

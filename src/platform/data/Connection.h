@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/data/DbError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+struct ConnectionSettings
+{
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user = QStringLiteral("postgres");
+    QString password;
+    QString database; // empty: the server's maintenance database "postgres"
+    QString applicationName;
+    int connectTimeoutSeconds = 5;
+};
+
+// One PostgreSQL connection, used on the thread that created it. A connection lost
+// (server restart) is reopened on the next use; the statement that met the loss fails.
+class Connection
+{
+public:
+    explicit Connection(const ConnectionSettings& settings = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    // Takes effect at the next open; closes the current session.
+    void setSettings(const ConnectionSettings& settings);
+
+    void open();  // throws DbError
+    void close();
+    bool isOpen() const;
+
+    // The open connection, reopened first when it was closed or lost. Throws DbError.
+    QSqlDatabase database();
+
+    // Runs one statement with bound named parameters (":name" keys without the colon).
+    void exec(const QString& sql, const QVariantMap& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+
+    // Called by users of database() when a statement failed: a lost connection is
+    // dropped so that the next use reconnects.
+    void noteError(const QSqlError& error);
+
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+    ConnectionSettings m_settings;
+    bool m_broken = false;
+};

@@ -1,0 +1,71 @@
+#include "TestDatabase.h"
+#include "platform/data/Connection.h"
+
+#include <QTest>
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundValuesAndScalar()
+    {
+        Connection c(testServerSettings());
+        QCOMPARE(c.scalar(QStringLiteral("select :a || :b"),
+                          {{QStringLiteral("a"), QStringLiteral("Alta Floresta D'")},
+                           {QStringLiteral("b"), QStringLiteral("Oeste")}})
+                     .toString(),
+                 QStringLiteral("Alta Floresta D'Oeste"));
+        QVERIFY(!c.scalar(QStringLiteral("select 1 where false")).isValid());
+    }
+
+    void errorsCarrySqlState()
+    {
+        Connection c(testServerSettings());
+        try {
+            c.exec(QStringLiteral("select * from no_such_table"));
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("42P01"));
+            QVERIFY(!e.connectionLost());
+            QVERIFY(e.message().contains(QStringLiteral("no_such_table")));
+        }
+        // The connection is still usable after a statement error.
+        QCOMPARE(c.scalar(QStringLiteral("select 2")).toInt(), 2);
+    }
+
+    void wrongPasswordIsRefused()
+    {
+        ConnectionSettings s = testServerSettings();
+        s.password += QStringLiteral("x");
+        Connection c(s);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open());
+    }
+
+    void reconnectsAfterLostConnection()
+    {
+        ConnectionSettings s = testServerSettings();
+        s.applicationName = QStringLiteral("qv-lost-connection");
+        Connection c(s);
+        const int pid = c.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+        Connection killer(testServerSettings());
+        killer.exec(QStringLiteral("select pg_terminate_backend(:pid)"), {{QStringLiteral("pid"), pid}});
+        // The statement that meets the loss fails; the next one runs on a new session.
+        bool failed = false;
+        try {
+            c.scalar(QStringLiteral("select 1"));
+        } catch (const DbError& e) {
+            failed = true;
+            QVERIFY2(e.connectionLost(), qPrintable(e.message() + QStringLiteral(" / ") + e.sqlState()));
+        }
+        QVERIFY(failed);
+        QVERIFY(c.scalar(QStringLiteral("select pg_backend_pid()")).toInt() != pid);
+        QCOMPARE(c.scalar(QStringLiteral("select application_name from pg_stat_activity "
+                                         "where pid = pg_backend_pid()"))
+                     .toString(),
+                 QStringLiteral("qv-lost-connection"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
