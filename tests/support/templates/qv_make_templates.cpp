@@ -1,0 +1,60 @@
+// Builds the template databases that the database tests clone with CREATE DATABASE ... TEMPLATE.
+
+#include "TestDatabase.h"
+#include "database/schema/BaseSchema.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstdio>
+#include <functional>
+
+namespace {
+using Builder = std::function<void(Connection&)>;
+
+QString checkedName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!pattern.match(name).hasMatch())
+        throw DbError(QStringLiteral("invalid template name: %1").arg(name));
+    return name;
+}
+
+// (Re)creates database `name` from template0 and lets `build` fill it. A template whose build
+// fails is dropped, so no test clones half of one.
+void makeTemplate(const QString& name, const Builder& build)
+{
+    const QString db = checkedName(name);
+    Connection server(testServerSettings());
+    server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(db));
+    try {
+        // Closed before returning: CREATE DATABASE ... TEMPLATE refuses a source in use.
+        Connection connection(testServerSettings(db));
+        build(connection);
+    } catch (const DbError&) {
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+        throw;
+    }
+    std::printf("template %s ready\n", qPrintable(db));
+}
+
+// The suite's base tables with one administrator, as a fresh installation leaves them.
+void buildBase(Connection& c)
+{
+    createBaseSchema(c);
+    createEmployee(c, QStringLiteral("ADMINISTRADOR"), QStringLiteral("admin"), QStringLiteral("admin"),
+                   true);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    try {
+        makeTemplate(TestDatabase::templateName(TestDatabase::Template::Base), buildBase);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "qv-make-templates: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
