@@ -1,0 +1,332 @@
+#include "TempAppDir.h"
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString builtTool()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quorvane-db");
+}
+
+// --host/--port/--user of the test server; the password travels separately.
+QStringList serverArgs()
+{
+    const ConnectionSettings s = testServerSettings();
+    return {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
+            QStringLiteral("--user"), s.user};
+}
+
+QString serverPassword()
+{
+    return testServerSettings().password;
+}
+
+// The environment without PGPASSWORD, or with the given one.
+QProcessEnvironment environment(const QString& pgpassword = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!pgpassword.isNull())
+        env.insert(QStringLiteral("PGPASSWORD"), pgpassword);
+    return env;
+}
+
+ToolRun runTool(const QStringList& args, const QProcessEnvironment& env = environment(serverPassword()),
+                const QString& program = builtTool())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QStringList createArgs(const QString& name, const QString& user = QStringLiteral("gerente"),
+                       const QString& password = QStringLiteral("s3 cr'et"))
+{
+    return QStringList{QStringLiteral("create"),           name,    QStringLiteral("--admin-user"), user,
+                       QStringLiteral("--admin-password"), password} +
+           serverArgs();
+}
+
+bool isOneLine(const QString& text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && !t.contains(QLatin1Char('\n'));
+}
+
+bool databaseExists(const QString& name)
+{
+    Connection server(testServerSettings());
+    return server
+        .scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), name}})
+        .isValid();
+}
+
+int count(Connection& c, const QString& sql)
+{
+    return c.scalar(sql).toInt();
+}
+} // namespace
+
+class TestQuorvaneDb : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_created;
+    TempAppDir m_copyDir; // a copy of the tool, beside a defaults.ini of the test's choosing
+    QString m_copy;
+
+    // A fresh database name, dropped again by cleanup().
+    QString newName()
+    {
+        static int counter = 0;
+        const QString name =
+            QStringLiteral("qvt_qdb_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        m_created << name;
+        return name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(builtTool()), qPrintable(builtTool()));
+        m_copy = m_copyDir.filePath(QStringLiteral("quorvane-db"));
+        QVERIFY(QFile::copy(builtTool(), m_copy));
+        QVERIFY(QFile::setPermissions(m_copy, QFile::permissions(builtTool())));
+    }
+
+    void cleanup()
+    {
+        Connection server(testServerSettings());
+        for (const QString& name : std::as_const(m_created)) // names made by newName() only
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        m_created.clear();
+    }
+
+    void createsCompanyDatabase_data()
+    {
+        QTest::addColumn<int>("length"); // 0: as newName() makes it
+        QTest::newRow("plain") << 0;
+        QTest::newRow("63 characters") << 63;
+    }
+    void createsCompanyDatabase()
+    {
+        QFETCH(int, length);
+        const QString name = newName().leftJustified(length, QLatin1Char('x'));
+        m_created << name;
+        const ToolRun r = runTool(createArgs(name));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(isOneLine(r.out) && r.out.contains(name), qPrintable(r.out));
+        QCOMPARE(r.err, QString());
+
+        Connection c(testServerSettings(name));
+        for (const char* t : {"configuracao", "configuracao2", "configuracaonfce", "dadospaf", "funcionario",
+                              "emitente", "cidade", "regimetributario", "entrega"})
+            QVERIFY2(!c.scalar(QStringLiteral("SELECT to_regclass(:t)::text"),
+                               {{QStringLiteral("t"), QString::fromLatin1(t)}})
+                          .isNull(),
+                     t);
+        // The login query finds the administrator by the exact user name and password given.
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM funcionario")), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT nome FROM funcionario WHERE usuario = :u AND senha = :s "
+                                         "AND administrador"),
+                          {{QStringLiteral("u"), QStringLiteral("gerente")},
+                           {QStringLiteral("s"), QStringLiteral("s3 cr'et")}})
+                     .toString(),
+                 QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM configuracao")), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM configuracao WHERE versaobanco = ''")), 1);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM emitente")), 0);
+    }
+
+    void demoCompanyJoinsItsCityAndRegime()
+    {
+        const QString name = newName();
+        const ToolRun r = runTool(createArgs(name) << QStringLiteral("--demo-company"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(isOneLine(r.out));
+
+        Connection c(testServerSettings(name));
+        QSqlQuery q(c.database());
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT e.razaosocial, c.nomecidade, c.uf, c.codigomunicipio, r.nomeregime "
+                                  "FROM emitente e INNER JOIN cidade c ON c.codcidade = e.codcidade "
+                                  "INNER JOIN regimetributario r ON r.codregime = e.codregime")));
+        QVERIFY(q.next());
+        QVERIFY(!q.value(0).toString().isEmpty());
+        QCOMPARE(q.value(1).toString(), QStringLiteral("São Paulo"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("SP"));
+        QCOMPARE(q.value(3).toInt(), 3550308);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Simples Nacional"));
+        QVERIFY(!q.next());
+    }
+
+    // --password, else PGPASSWORD, else [dadosbanco] senha of defaults.ini beside the executable.
+    void serverPasswordSources_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("env");
+        QTest::addColumn<QString>("ini"); // "none": no defaults.ini at all
+        QTest::addColumn<bool>("created");
+        const QString right = QStringLiteral("right"), wrong = QStringLiteral("wrong"), none = QString();
+        QTest::newRow("option beats environment") << right << wrong << wrong << true;
+        QTest::newRow("wrong option, right environment") << wrong << right << right << false;
+        QTest::newRow("environment beats defaults.ini") << none << right << wrong << true;
+        QTest::newRow("wrong environment, right defaults.ini") << none << wrong << right << false;
+        QTest::newRow("defaults.ini") << none << none << right << true;
+        QTest::newRow("wrong defaults.ini") << none << none << wrong << false;
+        QTest::newRow("no defaults.ini") << none << none << QStringLiteral("none") << false;
+    }
+    void serverPasswordSources()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, env);
+        QFETCH(QString, ini);
+        QFETCH(bool, created);
+        const auto password = [](const QString& which) {
+            return which == QLatin1String("right") ? serverPassword() : QStringLiteral("not-the-password");
+        };
+        QFile::remove(m_copyDir.filePath(QStringLiteral("defaults.ini")));
+        if (ini != QLatin1String("none"))
+            m_copyDir.write(QStringLiteral("defaults.ini"),
+                            "[dadosbanco]\nsenha=" + password(ini).toUtf8() + '\n');
+
+        const QString name = newName();
+        QStringList args = createArgs(name);
+        if (!option.isEmpty())
+            args << QStringLiteral("--password") << password(option);
+        const ToolRun r = runTool(args, environment(env.isEmpty() ? QString() : password(env)), m_copy);
+        QCOMPARE(r.exitCode, created ? 0 : 2);
+        QVERIFY2(isOneLine(created ? r.out : r.err), qPrintable(r.out + r.err));
+        QCOMPARE(databaseExists(name), created);
+    }
+
+    void refusesExistingNameAndLeavesItAlone()
+    {
+        const QString name = newName();
+        QCOMPARE(runTool(createArgs(name)).exitCode, 0);
+        {
+            Connection c(testServerSettings(name));
+            c.exec(QStringLiteral(
+                "INSERT INTO funcionario (nome, usuario, senha) VALUES ('CAIXA', 'caixa', '1')"));
+        }
+        const ToolRun r =
+            runTool(createArgs(name, QStringLiteral("outro")) << QStringLiteral("--demo-company"));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(isOneLine(r.err) && r.err.contains(QStringLiteral("já existe")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+
+        Connection c(testServerSettings(name));
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM funcionario")), 2);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM funcionario WHERE usuario = 'outro'")), 0);
+        QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM emitente")), 0);
+    }
+
+    void refusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@" stands for a fresh valid name
+        const QString user = QStringLiteral("--admin-user"), password = QStringLiteral("--admin-password");
+        const QStringList admin{user, QStringLiteral("u"), password, QStringLiteral("p")};
+        const QString create = QStringLiteral("create"), at = QStringLiteral("@");
+        QTest::newRow("no arguments") << QStringList{};
+        QTest::newRow("unknown command") << (QStringList{QStringLiteral("drop"), at} + admin);
+        QTest::newRow("no name") << (QStringList{create} + admin);
+        QTest::newRow("two names") << (QStringList{create, at, QStringLiteral("outro")} + admin);
+        QTest::newRow("statement in the name") << (QStringList{create, QStringLiteral("x; drop")} + admin);
+        QTest::newRow("quote in the name") << (QStringList{create, QStringLiteral("x\"y")} + admin);
+        QTest::newRow("capitals") << (QStringList{create, QStringLiteral("Empresa")} + admin);
+        QTest::newRow("leading digit") << (QStringList{create, QStringLiteral("1empresa")} + admin);
+        QTest::newRow("hyphen") << (QStringList{create, QStringLiteral("minha-empresa")} + admin);
+        QTest::newRow("accent") << (QStringList{create, QStringLiteral("padaria_são_joão")} + admin);
+        QTest::newRow("64 characters") << (QStringList{create, QString(64, QLatin1Char('a'))} + admin);
+        QTest::newRow("empty name") << (QStringList{create, QString()} + admin);
+        QTest::newRow("no admin user") << QStringList{create, at, password, QStringLiteral("p")};
+        QTest::newRow("empty admin user")
+            << QStringList{create, at, user, QString(), password, QStringLiteral("p")};
+        QTest::newRow("no admin password") << QStringList{create, at, user, QStringLiteral("u")};
+        QTest::newRow("admin password without value")
+            << QStringList{create, at, user, QStringLiteral("u"), password};
+        QTest::newRow("port letters")
+            << (QStringList{create, at, QStringLiteral("--port"), QStringLiteral("abc")} + admin);
+        QTest::newRow("port zero") << (QStringList{create, at, QStringLiteral("--port"),
+                                                   QStringLiteral("0")} +
+                                       admin);
+        QTest::newRow("unknown option") << (QStringList{create, at, QStringLiteral("--force")} + admin);
+    }
+    void refusesBadArguments()
+    {
+        QFETCH(QStringList, args);
+        const QString name = newName();
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), name);
+        // The server options go first, so that a bad --port of the row is the one that counts.
+        const ToolRun r = runTool(serverArgs() + args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(isOneLine(r.err) && r.err.startsWith(QStringLiteral("quorvane-db: ")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        for (const QString& arg : std::as_const(args))
+            QVERIFY2(!databaseExists(arg), qPrintable(arg));
+    }
+
+    void refusedLoginCreatesNothing_data()
+    {
+        QTest::addColumn<QStringList>("server");
+        QTest::newRow("wrong password")
+            << QStringList{QStringLiteral("--password"), QStringLiteral("errada")};
+        QTest::newRow("unknown role")
+            << QStringList{QStringLiteral("--user"), QStringLiteral("qv_no_such_role")};
+        QTest::newRow("nothing listening") << QStringList{QStringLiteral("--port"), QStringLiteral("1")};
+    }
+    void refusedLoginCreatesNothing()
+    {
+        QFETCH(QStringList, server);
+        const QString name = newName();
+        const ToolRun r = runTool(createArgs(name) + server);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(isOneLine(r.err), qPrintable(r.err));
+        QVERIFY(!databaseExists(name));
+    }
+
+    // funcionario.usuario and senha hold 20 characters: the insert fails after CREATE DATABASE.
+    void failureAfterCreationDropsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("user too long") << QString(21, QLatin1Char('u')) << QStringLiteral("p");
+        QTest::newRow("password too long") << QStringLiteral("u") << QString(21, QLatin1Char('p'));
+    }
+    void failureAfterCreationDropsTheDatabase()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        const QString name = newName();
+        const ToolRun r = runTool(createArgs(name, user, password) << QStringLiteral("--demo-company"));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(isOneLine(r.err) && r.err.contains(name) && r.err.contains(QStringLiteral("too long")),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY(!databaseExists(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuorvaneDb)
+#include "tst_quorvane_db.moc"
