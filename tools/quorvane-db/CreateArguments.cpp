@@ -95,7 +95,7 @@ CreateRequest parseCreateArguments(const QStringList& arguments, const QString& 
     if (!parser.parse(arguments))
         throw ToolError(parser.errorText());
     CreateRequest request;
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         request.helpRequested = true;
         request.helpText = parser.helpText();
         return request;
