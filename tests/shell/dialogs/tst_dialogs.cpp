@@ -1,0 +1,315 @@
+#include "shell/base/DialogRules.h"
+#include "shell/dialogs/DialogosReais.h"
+#include "shell/dialogs/OcultaTeclado.h"
+#include "shell/dialogs/TFAlerta.h"
+#include "shell/dialogs/TFObterCampo.h"
+#include "shell/dialogs/TFStatusAtualizacao.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+enum Acao { Enter, Esc, Esquerdo, Direito };
+
+// Runs `act` once a modal window of type W is up; the call that opens it blocks meanwhile.
+// A failed check inside `act` closes the window, so the test ends instead of hanging.
+template <class W> void quandoAberta(std::function<void(W*)> act)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+        if (QTest::currentTestFailed() && w->isVisible())
+            w->reject();
+    });
+    timer->start(10);
+}
+
+void pressiona(QDialog* w, QPushButton* esquerdo, QPushButton* direito, Acao acao)
+{
+    switch (acao) {
+    case Enter:
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+        break;
+    case Esc:
+        QTest::keyClick(w, Qt::Key_Escape);
+        break;
+    case Esquerdo:
+        QTest::mouseClick(esquerdo, Qt::LeftButton);
+        break;
+    case Direito:
+        QTest::mouseClick(direito, Qt::LeftButton);
+        break;
+    }
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        InstalaDialogosReais();
+    }
+
+    void alertKinds_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("esquerdo");
+        QTest::addColumn<QString>("direito");
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<int>("acao");
+        QTest::addColumn<bool>("resposta");
+        const QString confirmar = QStringLiteral("BtnConfirmar");
+        const QString cancelar = QStringLiteral("BtnCancelar");
+        const auto row = [&](const char* name, TTipoAlerta tipo, const char* esquerdo, const char* direito,
+                             const QString& foco, Acao acao, bool resposta) {
+            QTest::newRow(name) << int(tipo) << QString::fromUtf8(esquerdo) << QString::fromUtf8(direito)
+                                << foco << int(acao) << resposta;
+        };
+        row("confirma, Enter", TAConfirmaCancela, "Confirmar", "Cancelar", confirmar, Enter, true);
+        row("confirma, Esc", TAConfirmaCancela, "Confirmar", "Cancelar", confirmar, Esc, false);
+        row("confirma, Cancelar", TAConfirmaCancela, "Confirmar", "Cancelar", confirmar, Direito, false);
+        row("sim/não, Enter", TASimNao, "Sim", "Não", confirmar, Enter, true);
+        row("não/sim, Enter", TANaoSim, "Sim", "Não", cancelar, Enter, false);
+        row("não/sim, Sim", TANaoSim, "Sim", "Não", cancelar, Esquerdo, true);
+        row("personalizado, Enter", TAPersonalizado, "Gravar", "Descartar", confirmar, Enter, true);
+        row("personalizado, direito", TAPersonalizado, "Gravar", "Descartar", confirmar, Direito, false);
+    }
+
+    void alertKinds()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, esquerdo);
+        QFETCH(QString, direito);
+        QFETCH(QString, foco);
+        QFETCH(int, acao);
+        QFETCH(bool, resposta);
+        bool visto = false;
+        quandoAberta<TFAlerta>([&](TFAlerta* w) {
+            visto = true;
+            QVERIFY(w->BtnConfirmar->isVisible());
+            QVERIFY(w->BtnCancelar->isVisible());
+            QVERIFY(!w->Label2->isVisible());
+            QCOMPARE(w->BtnConfirmar->text(), esquerdo);
+            QCOMPARE(w->BtnCancelar->text(), direito);
+            QCOMPARE(w->texto->text(), QStringLiteral("Deseja continuar?"));
+            QCOMPARE(w->focusWidget()->objectName(), foco);
+            pressiona(w, w->BtnConfirmar, w->BtnCancelar, Acao(acao));
+        });
+        QCOMPARE(ExibeAlerta(QStringLiteral("Deseja continuar?"), TTipoAlerta(tipo), QStringLiteral("Gravar"),
+                             QStringLiteral("Descartar")),
+                 resposta);
+        QVERIFY(visto);
+    }
+
+    void pressioneEscOnlyClosesWithEsc()
+    {
+        bool visto = false;
+        quandoAberta<TFAlerta>([&](TFAlerta* w) {
+            visto = true;
+            QVERIFY(!w->BtnConfirmar->isVisible());
+            QVERIFY(!w->BtnCancelar->isVisible());
+            QVERIFY(w->Label2->isVisible());
+            QCOMPARE(w->Label2->text(), QStringLiteral("Pressione ESC Para Continuar."));
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier);
+            QVERIFY(w->isVisible());
+            QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Registro gravado."));
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QVERIFY(!ExibeAlerta(QStringLiteral("Registro gravado."), TAPressioneESC));
+        QVERIFY(visto);
+    }
+
+    void alertSizeFollowsTheMessage()
+    {
+        TFAlerta curto;
+        curto.prepara(QStringLiteral("Ok"), TAPressioneESC, QString(), QString());
+        QCOMPARE(curto.size(), QSize(406, 136));
+
+        QString longo;
+        while (longo.size() < 2000)
+            longo += QStringLiteral("palavra ");
+        longo.truncate(2000);
+        TFAlerta grande;
+        grande.prepara(longo, TASimNao, QString(), QString());
+        const int metade = QGuiApplication::primaryScreen()->geometry().width() / 2;
+        const QRect medido =
+            QFontMetrics(grande.texto->font())
+                .boundingRect(QRect(0, 0, metade, 1 << 20), Qt::TextWordWrap, longo.trimmed());
+        QVERIFY2(grande.width() <= metade + 16 && grande.width() > metade - 80,
+                 qPrintable(QString::number(grande.width())));
+        QCOMPARE(grande.height(), medido.height() + 50);
+    }
+
+    void inputKinds_data()
+    {
+        QTest::addColumn<int>("operacao");
+        QTest::addColumn<int>("maximo");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<int>("acao");
+        QTest::addColumn<bool>("confirmado");
+        QTest::addColumn<QString>("valor");
+        // name, kind, maximum, value given, shown, typed (the shown text starts selected), entry, key,
+        // confirmed, value returned
+        const auto row = [](const char* name, TCOperacaoCampo operacao, int maximo, const char* inicial,
+                            const char* mostrado, const char* digitado, const char* entrada, Acao acao,
+                            bool confirmado, const char* valor) {
+            QTest::newRow(name) << int(operacao) << maximo << QString::fromUtf8(inicial)
+                                << QString::fromUtf8(mostrado) << QString::fromUtf8(digitado)
+                                << QString::fromUtf8(entrada) << int(acao) << confirmado
+                                << QString::fromUtf8(valor);
+        };
+        row("integer refuses letters", tcInteger, 0, "", "0", "a1b2", "12", Enter, true, "12");
+        row("double", tcDouble, 0, "2,5", "2,50", "x9,5.", "9,5", Esquerdo, true, "9,5");
+        row("maximum length", tcString, 3, "", "", "abcde", "abc", Enter, true, "abc");
+        row("trimmed", tcString, 0, "", "", "  ab  ", "  ab  ", Enter, true, "ab");
+        row("password", tcSenha, 0, "antiga", "", "s3cr", "s3cr", Enter, true, "s3cr");
+        row("Esc cancels", tcString, 0, "abc", "abc", "d", "d", Esc, false, "");
+        row("Cancelar cancels", tcInteger, 0, "5", "5", "1", "1", Direito, false, "");
+    }
+
+    void inputKinds()
+    {
+        QFETCH(int, operacao);
+        QFETCH(int, maximo);
+        QFETCH(QString, inicial);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, digitado);
+        QFETCH(QString, entrada);
+        QFETCH(int, acao);
+        QFETCH(bool, confirmado);
+        QFETCH(QString, valor);
+        bool visto = false;
+        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
+            visto = true;
+            QCOMPARE(w->windowTitle(), QStringLiteral("Título"));
+            QCOMPARE(w->lbTitulo->text(), QStringLiteral("Informe o valor"));
+            QCOMPARE(w->Edit1->text(), mostrado);
+            QCOMPARE(w->focusWidget(), w->Edit1);
+            QVERIFY(w->pnTeclado->isHidden());
+            QCOMPARE(w->height(), 386 - w->pnTeclado->height() - 3);
+            QTest::keyClicks(w->Edit1, digitado);
+            QCOMPARE(w->Edit1->text(), entrada);
+            if (operacao == tcSenha)
+                QCOMPARE(w->Edit1->displayText(), QString(entrada.size(), QLatin1Char('*')));
+            pressiona(w, w->btnConfirmar, w->btnCancelar, Acao(acao));
+        });
+        QString resultado = inicial;
+        QCOMPARE(ObterCampo(QStringLiteral("Título"), QStringLiteral("Informe o valor"),
+                            TCOperacaoCampo(operacao), 0, maximo, resultado),
+                 confirmado);
+        QVERIFY(visto);
+        QCOMPARE(resultado, valor);
+    }
+
+    void minimumLengthKeepsTheWindowOpen()
+    {
+        int alertas = 0;
+        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
+            QTest::keyClicks(w->Edit1, QStringLiteral("ab"));
+            quandoAberta<TFAlerta>([&](TFAlerta* a) {
+                ++alertas;
+                QCOMPARE(a->texto->text(), QStringLiteral("O Tamanho Mínimo para este campo e: 4"));
+                QCOMPARE(a->tipoAlerta(), TAPressioneESC);
+                QTest::keyClick(a, Qt::Key_Escape);
+            });
+            QTest::mouseClick(w->btnConfirmar, Qt::LeftButton);
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->focusWidget(), w->Edit1);
+            QTest::keyClicks(w->Edit1, QStringLiteral("cd"));
+            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        });
+        QString valor;
+        QVERIFY(ObterCampo(QStringLiteral("Código"), QStringLiteral("Código"), tcString, 4, 0, valor));
+        QCOMPARE(alertas, 1);
+        QCOMPARE(valor, QStringLiteral("abcd"));
+    }
+
+    void pasteIsFiltered()
+    {
+        quandoAberta<TFObterCampo>([](TFObterCampo* w) {
+            w->Edit1->clear();
+            QGuiApplication::clipboard()->setText(QStringLiteral("12ab34"));
+            QTest::keyClick(w->Edit1, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(w->Edit1->text(), QStringLiteral("123"));
+            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        });
+        QString valor;
+        QVERIFY(ObterCampo(QStringLiteral("t"), QStringLiteral("p"), tcInteger, 0, 3, valor));
+        QCOMPARE(valor, QStringLiteral("123"));
+    }
+
+    void keyboardPanelIsHidden_data()
+    {
+        QTest::addColumn<bool>("direcao");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("beside") << true << QSize(400 - 120 - 3, 300);
+        QTest::newRow("below") << false << QSize(400, 300 - 80 - 3);
+    }
+
+    void keyboardPanelIsHidden()
+    {
+        QFETCH(bool, direcao);
+        QFETCH(QSize, tamanho);
+        QWidget form;
+        form.resize(400, 300);
+        auto* teclado = new QFrame(&form);
+        teclado->setObjectName(QStringLiteral("pnTeclado"));
+        teclado->setGeometry(0, 0, 120, 80);
+        OcultaTeclado(&form, direcao);
+        QVERIFY(teclado->isHidden());
+        QCOMPARE(form.size(), tamanho);
+        OcultaTeclado(&form, direcao); // a hidden panel is not taken off twice
+        QCOMPARE(form.size(), tamanho);
+    }
+
+    void progressWindow()
+    {
+        TFStatusAtualizacao status;
+        QVERIFY(status.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(status.lbAguarde->text(), QStringLiteral("Aguarde Realizando Atualização do Sistema."));
+        QCOMPARE(status.lbAguarde->font().pixelSize(), 27);
+        QVERIFY(status.lbAguarde->font().bold());
+        QCOMPARE(status.LbStatus->parentWidget(), status.ProgressBar1);
+
+        status.mostrar(1500);
+        QVERIFY(status.isVisible());
+        QCOMPARE(status.size(), QSize(593, 226));
+        QCOMPARE(status.LbStatus->text(), QStringLiteral("Atualizando Banco de Dados"));
+        QCOMPARE(status.ProgressBar1->maximum(), 1500);
+        QCOMPARE(status.ProgressBar1->value(), 0);
+        QCOMPARE(status.LbStatus->geometry(), status.ProgressBar1->rect());
+
+        status.etapa(QStringLiteral("Atualizando Banco de Dados Etapa : 12 De : 1500"), 12);
+        QCOMPARE(status.LbStatus->text(), QStringLiteral("Atualizando Banco de Dados Etapa : 12 De : 1500"));
+        QCOMPARE(status.ProgressBar1->value(), 12);
+        status.fechar();
+        QVERIFY(!status.isVisible());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
