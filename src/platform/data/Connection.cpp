@@ -1,5 +1,7 @@
 #include "platform/data/Connection.h"
 
+#include "platform/data/SqlSupport.h"
+
 #include <QAtomicInt>
 #include <QSqlQuery>
 
@@ -24,9 +26,9 @@ QString connectOptions(const ConnectionSettings& s)
 }
 } // namespace
 
-Connection::Connection(const ConnectionSettings& settings) : m_name(nextConnectionName()), m_settings(settings)
-{
-}
+Connection::Connection(const ConnectionSettings& settings)
+    : m_name(nextConnectionName()), m_settings(settings)
+{}
 
 Connection::~Connection()
 {
@@ -47,8 +49,9 @@ void Connection::setSettings(const ConnectionSettings& settings)
 
 void Connection::open()
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver QPSQL do Qt não está instalado."));
     if (db.isOpen())
@@ -95,6 +98,7 @@ void Connection::noteError(const QSqlError& error)
 static QSqlQuery run(Connection& c, const QString& sql, const QVariantMap& params)
 {
     QSqlQuery q(c.database());
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (params.isEmpty()) {
         // Simple protocol: utility statements and scripts need no server-side prepare.
         if (!q.exec(sql)) {
@@ -103,12 +107,14 @@ static QSqlQuery run(Connection& c, const QString& sql, const QVariantMap& param
         }
         return q;
     }
-    if (!q.prepare(sql)) {
+    // Our own scan decides what a parameter is (not inside quotes, comments or "::" casts).
+    QStringList order;
+    if (!q.prepare(toPositionalParams(sql, order))) {
         c.noteError(q.lastError());
         throw DbError::fromSqlError(q.lastError());
     }
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    for (const QString& name : std::as_const(order))
+        q.addBindValue(params.value(name));
     if (!q.exec()) {
         c.noteError(q.lastError());
         throw DbError::fromSqlError(q.lastError());
@@ -125,4 +131,9 @@ QVariant Connection::scalar(const QString& sql, const QVariantMap& params)
 {
     QSqlQuery q = run(*this, sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QSqlQuery Connection::query(const QString& sql, const QVariantMap& params)
+{
+    return run(*this, sql, params);
 }

@@ -3,6 +3,7 @@
 #include "platform/data/DbError.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -32,7 +33,7 @@ public:
     // Takes effect at the next open; closes the current session.
     void setSettings(const ConnectionSettings& settings);
 
-    void open();  // throws DbError
+    void open(); // throws DbError
     void close();
     bool isOpen() const;
 
@@ -43,6 +44,10 @@ public:
     void exec(const QString& sql, const QVariantMap& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
+    // Runs one statement and hands back its result, positioned before the first row. The
+    // result is not forward-only (the driver then reports each column's table) and numeric
+    // columns arrive as double.
+    QSqlQuery query(const QString& sql, const QVariantMap& params = {});
 
     // Called by users of database() when a statement failed: a lost connection is
     // dropped so that the next use reconnects.

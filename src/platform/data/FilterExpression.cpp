@@ -1,0 +1,481 @@
+#include "platform/data/FilterExpression.h"
+
+#include <QLocale>
+#include <vector>
+
+FilterError::FilterError(const QString& message, int position) : DbError(message), m_position(position) {}
+
+namespace {
+
+enum class Tok { End, Ident, String, Number, LParen, RParen, Op };
+
+struct Token
+{
+    Tok type = Tok::End;
+    QString text; // identifiers lower-cased; strings unquoted
+    int pos = 0;  // 0-based offset in the filter text
+};
+
+[[noreturn]] void fail(const QString& what, int pos)
+{
+    throw FilterError(QStringLiteral("Filtro inválido na posição %1: %2").arg(pos + 1).arg(what), pos + 1);
+}
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    int i = 0;
+    const int n = int(s.size());
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i + 1;
+            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_')))
+                ++j;
+            t.type = Tok::Ident;
+            t.text = s.mid(i, j - i).toLower();
+            i = j;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit()) ||
+                   (c == QLatin1Char('-') && i + 1 < n && (s.at(i + 1).isDigit() || s.at(i + 1) == '.'))) {
+            int j = i + 1;
+            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.')))
+                ++j;
+            t.type = Tok::Number;
+            t.text = s.mid(i, j - i);
+            bool ok = false;
+            t.text.toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("número inválido \"%1\"").arg(t.text), i);
+            i = j;
+        } else if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    fail(QStringLiteral("texto sem aspa de fechamento"), i);
+                if (s.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && s.at(j + 1) == QLatin1Char('\'')) {
+                        t.text += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                t.text += s.at(j++);
+            }
+            t.type = Tok::String;
+            i = j + 1;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            t.type = c == QLatin1Char('(') ? Tok::LParen : Tok::RParen;
+            ++i;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
+            t.type = Tok::Op;
+            const QString two = s.mid(i, 2);
+            if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=")) {
+                t.text = two;
+                i += 2;
+            } else {
+                t.text = c;
+                ++i;
+            }
+        } else {
+            fail(QStringLiteral("caractere inesperado '%1'").arg(c), i);
+        }
+        out.push_back(t);
+    }
+    Token end;
+    end.pos = n;
+    out.push_back(end);
+    return out;
+}
+
+enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
+
+Op opOf(const QString& text)
+{
+    if (text == QLatin1String("="))
+        return Op::Eq;
+    if (text == QLatin1String("<>"))
+        return Op::Ne;
+    if (text == QLatin1String("<"))
+        return Op::Lt;
+    if (text == QLatin1String(">"))
+        return Op::Gt;
+    if (text == QLatin1String("<="))
+        return Op::Le;
+    if (text == QLatin1String(">="))
+        return Op::Ge;
+    return Op::Like;
+}
+
+bool isKeyword(const QString& word)
+{
+    static const QStringList words = {QStringLiteral("and"),  QStringLiteral("or"),   QStringLiteral("not"),
+                                      QStringLiteral("like"), QStringLiteral("true"), QStringLiteral("false"),
+                                      QStringLiteral("null")};
+    return words.contains(word);
+}
+
+// SQL LIKE on text: % any run, _ one character.
+bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
+{
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    auto same = [cs](QChar a, QChar b) {
+        return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+    };
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || same(pattern[p], text[t]))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
+}
+
+QVariant literalFor(Field::Kind kind, const QVariant& literal)
+{
+    if (kind == Field::Kind::Date || kind == Field::Kind::DateTime) {
+        const QString text = literal.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid()) {
+            QDate d = QDate::fromString(text, Qt::ISODate);
+            if (!d.isValid())
+                d = QLocale().toDate(text, QLocale::ShortFormat);
+            if (!d.isValid())
+                d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        if (!dt.isValid())
+            return {};
+        return kind == Field::Kind::Date ? QVariant(dt.date()) : QVariant(dt);
+    }
+    if (kind == Field::Kind::Boolean && literal.typeId() == QMetaType::Bool)
+        return literal;
+    if (Field::isNumeric(kind)) {
+        // Compared as numbers, so "codcidade < 5.5" works on an integer field.
+        bool ok = false;
+        const double d = literal.toString().trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    try {
+        return Field::convert(kind, literal);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+struct FilterExpression::Node
+{
+    enum Type { And, Or, Not, Const, Compare, Truth };
+    Type type = Const;
+    std::unique_ptr<Node> left, right; // And/Or/Not
+    bool constant = false;
+
+    // Compare / Truth
+    struct Operand
+    {
+        bool isField = false;
+        bool isNull = false;
+        QString name;
+        int pos = 0;
+        int column = -1;
+        Field::Kind kind = Field::Kind::String;
+        QVariant literal;
+    };
+    Op op = Op::Eq;
+    Operand a, b;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+};
+
+namespace {
+
+using Node = FilterExpression::Node;
+
+class Parser
+{
+public:
+    explicit Parser(const QString& text) : m_toks(tokenize(text)) {}
+
+    std::unique_ptr<Node> parseAll()
+    {
+        auto root = parseOr();
+        if (peek().type != Tok::End)
+            fail(QStringLiteral("esperado o fim do filtro"), peek().pos);
+        return root;
+    }
+
+private:
+    const Token& peek() const { return m_toks[m_i]; }
+    bool isWord(const char* word) const
+    {
+        return peek().type == Tok::Ident && peek().text == QLatin1String(word);
+    }
+
+    std::unique_ptr<Node> binary(Node::Type type, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    {
+        auto n = std::make_unique<Node>();
+        n->type = type;
+        n->left = std::move(l);
+        n->right = std::move(r);
+        return n;
+    }
+
+    std::unique_ptr<Node> parseOr()
+    {
+        auto n = parseAnd();
+        while (isWord("or")) {
+            ++m_i;
+            n = binary(Node::Or, std::move(n), parseAnd());
+        }
+        return n;
+    }
+
+    std::unique_ptr<Node> parseAnd()
+    {
+        auto n = parseFactor();
+        while (isWord("and")) {
+            ++m_i;
+            n = binary(Node::And, std::move(n), parseFactor());
+        }
+        return n;
+    }
+
+    std::unique_ptr<Node> parseFactor()
+    {
+        if (isWord("not")) {
+            ++m_i;
+            return binary(Node::Not, parseFactor(), nullptr);
+        }
+        if (peek().type == Tok::LParen) {
+            ++m_i;
+            auto n = parseOr();
+            if (peek().type != Tok::RParen)
+                fail(QStringLiteral("esperado \")\""), peek().pos);
+            ++m_i;
+            return n;
+        }
+        auto n = std::make_unique<Node>();
+        n->a = parseOperand();
+        const bool hasOp = peek().type == Tok::Op || isWord("like");
+        if (!hasOp) {
+            if (n->a.isField) {
+                n->type = Node::Truth;
+                return n;
+            }
+            if (n->a.literal.typeId() == QMetaType::Bool) {
+                n->type = Node::Const;
+                n->constant = n->a.literal.toBool();
+                return n;
+            }
+            fail(QStringLiteral("esperado um operador de comparação"), peek().pos);
+        }
+        n->type = Node::Compare;
+        n->op = opOf(peek().text);
+        ++m_i;
+        n->b = parseOperand();
+        return n;
+    }
+
+    Node::Operand parseOperand()
+    {
+        const Token t = peek();
+        Node::Operand o;
+        o.pos = t.pos;
+        switch (t.type) {
+        case Tok::String:
+            o.literal = t.text;
+            break;
+        case Tok::Number:
+            o.literal = t.text.contains(QLatin1Char('.')) ? QVariant(t.text.toDouble())
+                                                          : QVariant(t.text.toLongLong());
+            break;
+        case Tok::Ident:
+            if (t.text == QLatin1String("true") || t.text == QLatin1String("false")) {
+                o.literal = t.text == QLatin1String("true");
+            } else if (t.text == QLatin1String("null")) {
+                o.isNull = true;
+            } else if (isKeyword(t.text)) {
+                fail(QStringLiteral("palavra \"%1\" fora de lugar").arg(t.text), t.pos);
+            } else {
+                o.isField = true;
+                o.name = t.text;
+            }
+            break;
+        case Tok::End:
+            fail(QStringLiteral("filtro incompleto"), t.pos);
+        default:
+            fail(QStringLiteral("esperado um campo ou um valor"), t.pos);
+        }
+        ++m_i;
+        return o;
+    }
+
+    std::vector<Token> m_toks;
+    size_t m_i = 0;
+};
+
+void bindOperand(Node::Operand& o, const QList<FilterExpression::Column>& columns)
+{
+    if (!o.isField)
+        return;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(o.name, Qt::CaseInsensitive) == 0) {
+            o.column = i;
+            o.kind = columns[i].kind;
+            return;
+        }
+    }
+    throw FilterError(QStringLiteral("Filtro inválido: o campo \"%1\" não existe").arg(o.name), o.pos + 1);
+}
+
+void fitLiteral(Node::Operand& lit, const Node::Operand& field, Op op)
+{
+    if (lit.isField || lit.isNull || !field.isField)
+        return;
+    if (op == Op::Like) {
+        lit.literal = lit.literal.toString();
+        return;
+    }
+    const QVariant converted = literalFor(field.kind, lit.literal);
+    if (!converted.isValid())
+        throw FilterError(QStringLiteral("Filtro inválido: o valor \"%1\" não serve para o campo \"%2\"")
+                              .arg(lit.literal.toString(), field.name),
+                          lit.pos + 1);
+    lit.literal = converted;
+    lit.kind = field.kind;
+}
+
+void bindNode(Node& n, const QList<FilterExpression::Column>& columns, Qt::CaseSensitivity cs)
+{
+    n.cs = cs;
+    if (n.left)
+        bindNode(*n.left, columns, cs);
+    if (n.right)
+        bindNode(*n.right, columns, cs);
+    if (n.type != Node::Compare && n.type != Node::Truth)
+        return;
+    bindOperand(n.a, columns);
+    bindOperand(n.b, columns);
+    if (n.type == Node::Compare) {
+        fitLiteral(n.b, n.a, n.op);
+        fitLiteral(n.a, n.b, n.op);
+        if (!n.a.isField && !n.b.isField && n.a.literal.typeId() != n.b.literal.typeId()) {
+            // Two literals of different types compare as text.
+            n.a.literal = n.a.literal.toString();
+            n.b.literal = n.b.literal.toString();
+        }
+    }
+}
+
+QVariant valueOf(const Node::Operand& o, const QList<QVariant>& row)
+{
+    return o.isField ? row.at(o.column) : o.literal;
+}
+
+QString textOf(const Node::Operand& o, const QVariant& v)
+{
+    if (!o.isField || o.kind == Field::Kind::String || o.kind == Field::Kind::Memo)
+        return v.toString();
+    return Field::format(o.kind, v);
+}
+
+bool evalCompare(const Node& n, const QList<QVariant>& row)
+{
+    const QVariant a = valueOf(n.a, row);
+    const QVariant b = valueOf(n.b, row);
+    if (n.a.isNull || n.b.isNull) {
+        const bool otherNull = n.a.isNull ? b.isNull() : a.isNull();
+        return n.op == Op::Eq ? otherNull : n.op == Op::Ne ? !otherNull : false;
+    }
+    if (a.isNull() || b.isNull())
+        return false;
+    if (n.op == Op::Like)
+        return likeMatch(textOf(n.a, a), textOf(n.b, b), n.cs);
+    Field::Kind kind = n.a.isField ? n.a.kind : n.b.isField ? n.b.kind : n.a.kind;
+    if (!n.a.isField && !n.b.isField)
+        kind = a.typeId() == QMetaType::QString ? Field::Kind::String : Field::Kind::Float;
+    else if (n.a.isField && n.b.isField && n.a.kind != n.b.kind &&
+             !(Field::isNumeric(n.a.kind) && Field::isNumeric(n.b.kind)))
+        kind = Field::Kind::String;
+    const int c = Field::compare(kind, a, b, n.cs);
+    switch (n.op) {
+    case Op::Eq:
+        return c == 0;
+    case Op::Ne:
+        return c != 0;
+    case Op::Lt:
+        return c < 0;
+    case Op::Gt:
+        return c > 0;
+    case Op::Le:
+        return c <= 0;
+    case Op::Ge:
+        return c >= 0;
+    case Op::Like:
+        break;
+    }
+    return false;
+}
+
+bool evalNode(const Node& n, const QList<QVariant>& row)
+{
+    switch (n.type) {
+    case Node::And:
+        return evalNode(*n.left, row) && evalNode(*n.right, row);
+    case Node::Or:
+        return evalNode(*n.left, row) || evalNode(*n.right, row);
+    case Node::Not:
+        return !evalNode(*n.left, row);
+    case Node::Const:
+        return n.constant;
+    case Node::Truth:
+        return row.at(n.a.column).toBool();
+    case Node::Compare:
+        return evalCompare(n, row);
+    }
+    return false;
+}
+
+} // namespace
+
+FilterExpression::FilterExpression() = default;
+FilterExpression::~FilterExpression() = default;
+FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
+FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
+
+FilterExpression FilterExpression::parse(const QString& text)
+{
+    FilterExpression e;
+    if (!text.trimmed().isEmpty())
+        e.m_root = Parser(text).parseAll();
+    return e;
+}
+
+void FilterExpression::bind(const QList<Column>& columns, Qt::CaseSensitivity cs)
+{
+    if (m_root)
+        bindNode(*m_root, columns, cs);
+}
+
+bool FilterExpression::matches(const QList<QVariant>& row) const
+{
+    return !m_root || evalNode(*m_root, row);
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "platform/data/Field.h"
+#include "platform/data/FilterExpression.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Connection;
+class QSqlQuery;
+class QSqlRecord;
+struct TableInfo;
+
+// Read access to one row of a query, handed to calculated-field functions.
+class RowRef
+{
+public:
+    QVariant value(const QString& fieldName) const;
+    QVariant value(int fieldIndex) const;
+
+private:
+    friend class Query;
+    RowRef(const Query* query, const QList<QVariant>* values) : m_query(query), m_values(values) {}
+    const Query* m_query;
+    const QList<QVariant>* m_values;
+};
+
+// A dataset over one SELECT: named parameters always bound, rows held in memory with an
+// in-memory filter and sort, browse/edit/insert states and (cached) updates written back to
+// one update table with bound values, changed columns only. Errors throw DbError.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+    using CalcFunction = std::function<QVariant(const RowRef&)>;
+
+    explicit Query(Connection& connection, QObject* parent = nullptr);
+    ~Query() override;
+
+    Connection& connection() const { return *m_connection; }
+
+    // Changing the text closes the query; parameter values of names still present are kept.
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    QStringList paramNames() const { return m_paramNames; }
+    // Throws DbError when the text has no parameter of that name (without the colon).
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QVariantMap params() const;
+
+    // The table that applyUpdates writes; derived from a single-table select when not set.
+    void setUpdateTable(const QString& table);
+    QString updateTable() const;
+    // Key columns of the update table; its primary key when not set.
+    void setKeyFields(const QStringList& fields);
+    QStringList keyFields() const;
+    void setCachedUpdates(bool on) { m_cachedUpdates = on; }
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    // On append, evaluate the update table's column defaults (nextval(...), false, '') at once.
+    void setDefaultValues(bool on) { m_defaultValues = on; }
+    bool defaultValues() const { return m_defaultValues; }
+
+    // A read-only column computed from its row; kept across open/close.
+    void addCalculatedField(const QString& name, Field::Kind kind, CalcFunction function);
+
+    void open();
+    void close();
+    // Reads the rows again and returns to the current row by key, else by record number.
+    void refresh();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recNo() const { return m_cur + 1; }
+    int recordCount() const { return int(m_view.size()); }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int recNo);
+    // Names separated by ';' or ','; values one per name. Moves to the first match.
+    bool locate(const QString& fieldNames, const QVariant& values, LocateOptions options = {});
+
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* findField(const QString& name) const;
+    Field& fieldByName(const QString& name) const; // throws DbError when absent
+    Field& field(int index) const { return *m_fields.at(size_t(index)); }
+    // Display settings by name, also before the fields exist; kept across open/close.
+    void setDisplayLabel(const QString& fieldName, const QString& label);
+    void setFieldVisible(const QString& fieldName, bool visible);
+    void setFieldReadOnly(const QString& fieldName, bool readOnly);
+
+    void edit();   // on an empty query: append
+    void append(); // the new row goes to the end
+    void post();
+    void cancel();
+    void remove();
+    bool isModified() const { return m_modified; }
+
+    void applyUpdates();
+    void cancelUpdates();
+    bool updatesPending() const;
+
+    // Filter text in the small filter language (see FilterExpression); throws FilterError.
+    void setFilter(const QString& text);
+    const QString& filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    void setFilterCaseInsensitive(bool on);
+    bool filterCaseInsensitive() const { return m_filterCi; }
+    // In-memory sort, e.g. " nomecidade DESC , uf" or "uf;nomecidade"; kept as written.
+    void setIndexFieldNames(const QString& spec);
+    const QString& indexFieldNames() const { return m_indexFieldNames; }
+
+    // Row access by view position (0-based) without moving, for models and reports.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString textAt(int row, int fieldIndex) const;
+    int currentRow() const { return m_cur; }
+    // An identity of the row at a view position that survives re-sorting (not erasing).
+    int rowIdAt(int row) const { return m_view.at(size_t(row)); }
+
+signals:
+    void stateChanged(Query::State state);
+    void dataChanged(int fieldIndex); // a field of the current row; -1: the whole row
+    void scrolled();                  // the current row moved
+    void afterOpen();
+    void afterClose();
+    void afterPost();
+    void afterCancel();
+    void afterDelete();
+    void afterApplyUpdates();
+    void fieldsChanged(); // display label, visibility or the field list changed
+
+    // For views over the rows (QueryTableModel).
+    void viewAboutToBeReset();
+    void viewReset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowAboutToBeMoved(int from, int to);
+    void rowMoved(int from, int to);
+    void viewAboutToBeSorted();
+    void viewSorted();
+    void rowChanged(int row);
+
+private:
+    friend class Field;
+    friend class RowRef;
+    enum class RowStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
+    struct Row
+    {
+        QList<QVariant> values;
+        QList<QVariant> original; // as read; shares the buffer of values until changed
+        RowStatus status = RowStatus::Unmodified;
+        quint64 changeSeq = 0;
+    };
+    struct FieldSettings
+    {
+        QString label;
+        bool visible = true;
+        int displayWidth = 0;
+        int readOnly = -1; // -1: not set by the program
+        int required = -1;
+    };
+    struct CalcDef
+    {
+        QString name;
+        Field::Kind kind;
+        CalcFunction function;
+    };
+    struct SortKey
+    {
+        int field;
+        bool descending;
+    };
+
+    FieldSettings& settings(const QString& name);
+    const FieldSettings* findSettings(const QString& name) const;
+    void noteFieldSettingsChanged();
+    void setFieldValue(int index, const QVariant& value);
+    Row& currentRowData();
+    const Row* currentRowPtr() const;
+
+    void loadRows(QSqlQuery& q);
+    void buildFields(const QSqlRecord& record);
+    void computeCalculated(Row& row) const;
+    const TableInfo* tableInfo();
+    void resolveTableInfo();
+    void checkActive() const;
+    void checkBrowseMode();
+    void setState(State state);
+    void setCursor(int cur, bool emitScroll = true);
+    std::vector<SortKey> parseSortKeys() const;
+    std::vector<int> computeView();
+    void resetView();
+    void sortView(std::vector<int>& view) const;
+    bool rowLess(int a, int b) const;
+    void placeRow(int pos);
+    void evaluateDefaults(Row& row);
+    void checkRequired(const Row& row) const;
+    QList<QVariant> writeRow(const Row& row);
+    void markClean(Row& row);
+    void eraseRows(const std::vector<int>& rowIndices);
+    void runInTransaction(const std::function<void()>& work);
+    QList<QVariant> keyValues(const Row& row) const;
+    bool matchLocate(const Row& row, const QList<int>& fields, const QVariantList& values,
+                     LocateOptions options) const;
+
+    Connection* m_connection;
+    QString m_sql;
+    QStringList m_paramNames;
+    QVariantMap m_params;
+    QString m_updateTable;        // set by the program
+    QString m_derivedUpdateTable; // from the result's table
+    QStringList m_keyFields;
+    bool m_cachedUpdates = false;
+    bool m_defaultValues = false;
+    std::shared_ptr<TableInfo> m_tableInfo;
+
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    int m_dataFieldCount = 0;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    QHash<QString, FieldSettings> m_settings;
+    std::vector<CalcDef> m_calcs;
+
+    std::vector<Row> m_rows;
+    std::vector<int> m_view; // indices into m_rows, filtered and sorted
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    QList<QVariant> m_editBackup;
+    quint64 m_changeCounter = 0;
+
+    QString m_filterText;
+    std::optional<FilterExpression> m_filterExpr; // bound, while filtering
+    bool m_filtered = false;
+    bool m_filterCi = false;
+    QString m_indexFieldNames;
+    std::vector<SortKey> m_sortKeys;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

@@ -1,0 +1,101 @@
+#include "platform/data/FilterExpression.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+const QList<FilterExpression::Column> columns = {
+    {QStringLiteral("nomecidade"), Field::Kind::String}, {QStringLiteral("uf"), Field::Kind::String},
+    {QStringLiteral("codcidade"), Field::Kind::Integer}, {QStringLiteral("ativo"), Field::Kind::Boolean},
+    {QStringLiteral("datacad"), Field::Kind::Date},      {QStringLiteral("valor"), Field::Kind::Float},
+    {QStringLiteral("obs"), Field::Kind::Memo},
+};
+const QList<QVariant> row = {QStringLiteral("Alta Floresta D'Oeste"),
+                             QStringLiteral("RO"),
+                             5,
+                             true,
+                             QDate(2024, 3, 1),
+                             10.5,
+                             QVariant()};
+} // namespace
+
+class TestFilterExpression : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void matches_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("quote doubled") << "nomecidade = 'Alta Floresta D''Oeste'" << false << true;
+        QTest::newRow("like without blank") << "nomecidade like'%D''Oeste%'" << false << true;
+        QTest::newRow("like is case-sensitive") << "nomecidade like'%floresta%'" << false << false;
+        QTest::newRow("like case-insensitive") << "nomecidade like'%floresta%'" << true << true;
+        QTest::newRow("like underscore") << "nomecidade LIKE 'Alta_Floresta%e'" << false << true;
+        QTest::newRow("like underscore needs one") << "uf like 'R_O'" << false << false;
+        QTest::newRow("equals is case-sensitive") << "UF = 'ro'" << false << false;
+        QTest::newRow("equals case-insensitive") << "UF = 'ro'" << true << true;
+        QTest::newRow("and") << "uf = 'RO' and codcidade > 3" << false << true;
+        QTest::newRow("or with parentheses")
+            << "uf = 'MT' or (codcidade >= 5 and not ativo = false)" << false << true;
+        QTest::newRow("parentheses bind") << "(uf = 'MT' or uf = 'RO') and codcidade <> 5" << false << false;
+        QTest::newRow("and before or") << "uf = 'RO' or uf = 'MT' and codcidade = 9" << false << true;
+        QTest::newRow("true") << "true" << false << true;
+        QTest::newRow("false") << "false" << false << false;
+        QTest::newRow("not") << "not (uf = 'RO')" << false << false;
+        QTest::newRow("decimal") << "codcidade < 5.5 and valor >= 10.5" << false << true;
+        QTest::newRow("date iso") << "datacad = '2024-03-01'" << false << true;
+        QTest::newRow("date local") << "datacad > '29/02/2024'" << false << true;
+        QTest::newRow("boolean field") << "ativo" << false << true;
+        QTest::newRow("boolean literal") << "ativo = false" << false << false;
+        QTest::newRow("like on a number") << "codcidade like'%5%'" << false << true;
+        QTest::newRow("null field compares false") << "obs = 'x' or obs <> 'x'" << false << false;
+        QTest::newRow("null literal") << "obs = null and uf <> null" << false << true;
+        QTest::newRow("blank text matches all") << "   " << false << true;
+    }
+    void matches()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, expected);
+        FilterExpression e = FilterExpression::parse(filter);
+        e.bind(columns, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        QCOMPARE(e.matches(row), expected);
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("position");
+        QTest::newRow("open quote") << "nomecidade = 'abc" << 14;
+        QTest::newRow("dangling and") << "uf = 'RO' and" << 14;
+        QTest::newRow("missing parenthesis") << "(uf = 'RO'" << 11;
+        QTest::newRow("double equals") << "uf == 'RO'" << 5;
+        QTest::newRow("statement separator") << "uf = 'RO'; drop table cidade" << 10;
+        QTest::newRow("no operator") << "'RO' uf" << 6;
+        QTest::newRow("unknown field") << "cidade = 'x'" << 1;
+        QTest::newRow("literal not a number") << "codcidade = 'abc'" << 13;
+    }
+    void errors()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, position);
+        try {
+            FilterExpression e = FilterExpression::parse(filter);
+            e.bind(columns, Qt::CaseSensitive);
+            QFAIL("no error");
+        } catch (const FilterError& e) {
+            QCOMPARE(e.position(), position);
+            QVERIFY2(e.message().contains(QString::number(position)) ||
+                         e.message().contains(QLatin1String("campo")),
+                     qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilterExpression)
+#include "tst_filterexpression.moc"
