@@ -238,25 +238,18 @@ private:
         return n;
     }
 
-    std::unique_ptr<Node> parseOr()
+    // One left-associative level: operand { word operand }.
+    std::unique_ptr<Node> chain(const char* word, Node::Type type, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto n = parseAnd();
-        while (isWord("or")) {
+        auto n = (this->*operand)();
+        while (isWord(word)) {
             ++m_i;
-            n = binary(Node::Or, std::move(n), parseAnd());
+            n = binary(type, std::move(n), (this->*operand)());
         }
         return n;
     }
-
-    std::unique_ptr<Node> parseAnd()
-    {
-        auto n = parseFactor();
-        while (isWord("and")) {
-            ++m_i;
-            n = binary(Node::And, std::move(n), parseFactor());
-        }
-        return n;
-    }
+    std::unique_ptr<Node> parseOr() { return chain("or", Node::Or, &Parser::parseAnd); }
+    std::unique_ptr<Node> parseAnd() { return chain("and", Node::And, &Parser::parseFactor); }
 
     std::unique_ptr<Node> parseFactor()
     {

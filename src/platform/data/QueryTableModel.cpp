@@ -101,6 +101,12 @@ void QueryTableModel::onSorted()
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool QueryTableModel::isValidIndex(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() &&
+           index.column() < columnCount();
+}
+
 int QueryTableModel::columnOf(const QString& fieldName) const
 {
     if (!m_query)
@@ -121,7 +127,7 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!m_query || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!m_query || !isValidIndex(index))
         return {};
     const int field = m_columns[index.column()];
     switch (role) {
@@ -150,7 +156,7 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const
 {
-    if (!m_query || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!m_query || !isValidIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     if (!m_query->field(m_columns[index.column()]).isReadOnly())
@@ -160,7 +166,7 @@ Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const
 
 bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !m_query || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !m_query || !isValidIndex(index))
         return false;
     try {
         if (m_query->recNo() != index.row() + 1)

@@ -34,6 +34,7 @@ public:
 
 private:
     QList<int> visibleFields() const;
+    bool isValidIndex(const QModelIndex& index) const;
     void onFieldsChanged();
     void onAboutToBeSorted();
     void onSorted();
