@@ -1072,27 +1072,62 @@ std::vector<Query::SortKey> Query::parseSortKeys() const
     return keys;
 }
 
-bool Query::rowLess(int a, int b) const
+bool Query::rowLess(int a, int b, const FoldedKeys* folded) const
 {
     const Row& ra = m_rows[size_t(a)];
     const Row& rb = m_rows[size_t(b)];
-    for (const SortKey& k : m_sortKeys) {
-        const Field::Kind kind = m_fields[size_t(k.field)]->kind();
-        const QVariant& va = ra.values.at(k.field);
-        const QVariant& vb = rb.values.at(k.field);
-        int c = Field::compare(kind, va, vb, Qt::CaseInsensitive);
-        if (c == 0 && (kind == Field::Kind::String || kind == Field::Kind::Memo))
-            c = Field::compare(kind, va, vb, Qt::CaseSensitive);
+    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+        const SortKey& key = m_sortKeys[k];
+        const Field::Kind kind = m_fields[size_t(key.field)]->kind();
+        const QVariant& va = ra.values.at(key.field);
+        const QVariant& vb = rb.values.at(key.field);
+        const bool text = kind == Field::Kind::String || kind == Field::Kind::Memo;
+        int c;
+        if (text && folded) {
+            // Most pairs differ in their first characters: decide on the packed prefix alone.
+            const quint64 pa = folded->prefix[k][size_t(a)], pb = folded->prefix[k][size_t(b)];
+            if (pa != pb)
+                return key.descending ? pa > pb : pa < pb;
+            // Equal case-folded text keeps the load order (the sort is stable).
+            c = pa == 0 ? Field::compare(kind, va, vb, Qt::CaseInsensitive)
+                        : QString::compare(folded->text[k][size_t(a)], folded->text[k][size_t(b)]);
+        } else {
+            c = Field::compare(kind, va, vb, Qt::CaseInsensitive);
+        }
         if (c != 0)
-            return k.descending ? c > 0 : c < 0;
+            return key.descending ? c > 0 : c < 0;
     }
     return false;
 }
 
 void Query::sortView(std::vector<int>& view) const
 {
-    if (!m_sortKeys.empty())
-        std::stable_sort(view.begin(), view.end(), [this](int a, int b) { return rowLess(a, b); });
+    if (m_sortKeys.empty())
+        return;
+    // Case folding once per row, not once per comparison, keeps 100,000-row sorts quick.
+    FoldedKeys folded;
+    folded.text.resize(m_sortKeys.size());
+    folded.prefix.resize(m_sortKeys.size());
+    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+        const int field = m_sortKeys[k].field;
+        const Field::Kind kind = m_fields[size_t(field)]->kind();
+        if (kind != Field::Kind::String && kind != Field::Kind::Memo)
+            continue;
+        folded.text[k].resize(m_rows.size());
+        folded.prefix[k].resize(m_rows.size());
+        for (int i : view) {
+            const QVariant& v = m_rows[size_t(i)].values.at(field);
+            if (v.isNull())
+                continue; // prefix 0: nulls first
+            const QString f = v.toString().toCaseFolded();
+            quint64 p = 0; // 0 also for empty text; such pairs take the full comparison
+            for (int c = 0; c < 4 && c < f.size(); ++c)
+                p |= quint64(f.at(c).unicode()) << (48 - 16 * c);
+            folded.prefix[k][size_t(i)] = p;
+            folded.text[k][size_t(i)] = f;
+        }
+    }
+    std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return rowLess(a, b, &folded); });
 }
 
 std::vector<int> Query::computeView()

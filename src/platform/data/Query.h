@@ -208,7 +208,12 @@ private:
     std::vector<int> computeView();
     void resetView();
     void sortView(std::vector<int>& view) const;
-    bool rowLess(int a, int b) const;
+    struct FoldedKeys // per sort key, per row
+    {
+        std::vector<std::vector<QString>> text;   // case-folded
+        std::vector<std::vector<quint64>> prefix; // first characters packed; 0 for null or empty
+    };
+    bool rowLess(int a, int b, const FoldedKeys* folded = nullptr) const;
     void placeRow(int pos);
     void evaluateDefaults(Row& row);
     void checkRequired(const Row& row) const;
