@@ -1,0 +1,1 @@
+alter table configuracaoformulariolistas alter column ordenacao type varchar(255);
