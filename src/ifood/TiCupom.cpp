@@ -1,0 +1,16 @@
+#include "ifood/TiCupom.h"
+
+#include "ifood/JsonLeitura.h"
+
+using namespace JsonLeitura;
+
+std::optional<TiCupom> TiCupom::fromJson(const QJsonObject& vJson, QString* error)
+{
+    return protegido(error, [&] {
+        TiCupom cupom;
+        const bool doIfood = texto(vJson, "name").toUpper() == QLatin1String("IFOOD");
+        cupom.setTipo(doIfood ? QStringLiteral("IFOOD") : QStringLiteral("Loja"));
+        cupom.setValor(numero(vJson, "value"));
+        return cupom;
+    });
+}
