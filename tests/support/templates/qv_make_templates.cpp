@@ -1,6 +1,7 @@
 // Builds the template databases that the database tests clone with CREATE DATABASE ... TEMPLATE.
 
 #include "TestDatabase.h"
+#include "database/TDMAtualizacao.h"
 #include "database/schema/BaseSchema.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,17 @@ void buildBase(Connection& c)
     createEmployee(c, QStringLiteral("ADMINISTRADOR"), QStringLiteral("admin"), QStringLiteral("admin"),
                    true);
 }
+
+// A company database as the program leaves it after its first login: base tables brought
+// to the last schema version, with a company recorded.
+void buildCurrent(Connection& c)
+{
+    buildBase(c);
+    TDMAtualizacao update(c.settings());
+    if (update.AtualizarBanco() != ResultadoAtualizacao::Concluido)
+        throw DbError(QStringLiteral("the schema update did not complete"));
+    createDemoCompany(c);
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -52,6 +64,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     try {
         makeTemplate(TestDatabase::templateName(TestDatabase::Template::Base), buildBase);
+        makeTemplate(TestDatabase::templateName(TestDatabase::Template::Current), buildCurrent);
     } catch (const DbError& e) {
         std::fprintf(stderr, "qv-make-templates: %s\n", qPrintable(e.message()));
         return 1;

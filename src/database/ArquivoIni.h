@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/data/Connection.h"
+
+#include <QString>
+#include <QUrl>
+
+// The local settings of one installation: arquivo.ini beside the executable, never created
+// or cached here (each read goes to the file), with defaults.ini beside it supplying the
+// suite's shared values, such as the default database password.
+class ArquivoIni
+{
+public:
+    // `folder` is the executable's folder; tests point it elsewhere.
+    explicit ArquivoIni(const QString& folder = {});
+
+    QString host() const;         // [bd] host
+    QString nomeBanco() const;    // [bd] nome: the company database to preselect
+    QString usuario() const;      // [bd] usuario: remembered login
+    QString senhaUsuario() const; // [bd] senha: remembered login
+    QString login() const;        // [dadosbanco] login: the PostgreSQL role
+    QString senhaBanco() const;   // [dadosbanco] senha: the role's password
+    int porta() const;            // [dadosbanco] porta; anything but an integer gives 5432
+
+    QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
+    QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
+
+    // Server, port, role and password, without a database.
+    ConnectionSettings conexaoServidor() const;
+
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    // A value of defaults.ini in `folder` (the suite's shared values).
+    static QString padrao(const QString& folder, const QString& section, const QString& key);
+
+private:
+    QString ler(const QString& section, const QString& key, const QString& fallback) const;
+
+    QString m_folder;
+};
