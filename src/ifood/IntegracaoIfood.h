@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// What the main window shows of the store's status (the 10-s redraw).
+struct StatusLojaTela
+{
+    QString status;    // lbStatus
+    QString motivo;    // lbMotivo
+    QString cor;       // colour name of both labels, e.g. "green"
+    QString mensagens; // mMensagens, the validation blocks
+};
+
+// The iFood integration as the main window sees it. The work runs elsewhere (a worker thread);
+// the window only calls these and reacts to the signals, so it never waits on iFood.
+class IntegracaoIfood : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~IntegracaoIfood() override = default;
+
+    // The one-shot start (tmAtivaApp). Ends in exactly one of falhaAbertura, naoAtivado,
+    // tokenRecusado or emExecucao.
+    virtual void iniciar() = 0;
+    // The "Ativar Api" button: the activation and nothing else.
+    virtual void ativar() = 0;
+    // The program is closing: stop the timers and let a running job end cleanly.
+    virtual void encerrar() = 0;
+
+signals:
+    // The integration could not be opened (database unreachable); the window retries in 2 s.
+    void falhaAbertura(const QString& mensagem);
+    void naoAtivado();
+    void tokenRecusado();
+    void emExecucao();
+    // A new store status to show.
+    void statusLoja(const StatusLojaTela& tela);
+};
+
+// Until the merchant activates the program, the integration only says so.
+class IntegracaoNaoAtivada : public IntegracaoIfood
+{
+    Q_OBJECT
+
+public:
+    using IntegracaoIfood::IntegracaoIfood;
+    void iniciar() override { emit naoAtivado(); }
+    void ativar() override {}
+    void encerrar() override {}
+};
