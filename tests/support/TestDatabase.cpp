@@ -44,7 +44,9 @@ TestDatabase::TestDatabase(Template from, const QString& tag)
 {
     static QAtomicInt counter;
     QString base = tag.isEmpty() ? QCoreApplication::applicationName() : tag;
-    base = base.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_")).left(30);
+    base = base.toLower()
+               .replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"))
+               .left(30);
     m_name = QStringLiteral("qvt_%1_%2_%3")
                  .arg(base)
                  .arg(QCoreApplication::applicationPid())

@@ -3,8 +3,7 @@
 DbError::DbError(const QString& message, const QString& sqlState, bool connectionLost)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState),
       m_connectionLost(connectionLost)
-{
-}
+{}
 
 DbError DbError::fromSqlError(const QSqlError& error, const QString& context)
 {
@@ -28,10 +27,9 @@ bool isConnectionLoss(const QSqlError& error)
         return true;
     // libpq reports a dropped socket without an SQLSTATE.
     const QString text = error.databaseText() + error.driverText();
-    return state.isEmpty() &&
-           (text.contains(QLatin1String("server closed the connection")) ||
-            text.contains(QLatin1String("no connection to the server")) ||
-            text.contains(QLatin1String("terminating connection")) ||
-            text.contains(QLatin1String("could not send data")) ||
-            text.contains(QLatin1String("could not receive data")));
+    return state.isEmpty() && (text.contains(QLatin1String("server closed the connection")) ||
+                               text.contains(QLatin1String("no connection to the server")) ||
+                               text.contains(QLatin1String("terminating connection")) ||
+                               text.contains(QLatin1String("could not send data")) ||
+                               text.contains(QLatin1String("could not receive data")));
 }
