@@ -1,0 +1,39 @@
+#include "ApoioConexao.h"
+
+#include "database/ModulosDados.h"
+#include "shell/base/ErrorLog.h"
+
+#include <QFile>
+
+QByteArray arquivoIniTeste(const QString& nome, const QString& extraBd, const ConnectionSettings& servidor)
+{
+    return QStringLiteral("[bd]\nhost=%1\nnome=%2\n%3\n[dadosbanco]\nlogin=%4\nsenha=%5\nporta=%6\n")
+        .arg(servidor.host, nome, extraBd, servidor.user, servidor.password)
+        .arg(servidor.port)
+        .toUtf8();
+}
+
+AmbienteConexao::AmbienteConexao(const QByteArray& ini)
+{
+    pasta.write(QStringLiteral("arquivo.ini"), ini);
+    ErrorLog::instance().setDirectory(pasta.path());
+    CriaModulosDados(pasta.path());
+}
+
+AmbienteConexao::~AmbienteConexao()
+{
+    LiberaModulosDados();
+    ErrorLog::instance().reset();
+}
+
+QString AmbienteConexao::log() const
+{
+    QFile f(ErrorLog::instance().filePath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+QVariant consulta(const QString& banco, const QString& sql, const QVariantMap& params)
+{
+    Connection c(testServerSettings(banco));
+    return c.scalar(sql, params);
+}
