@@ -24,7 +24,7 @@ public:
     ~IntegracaoIfood() override = default;
 
     // The one-shot start (tmAtivaApp). Ends in exactly one of falhaAbertura, naoAtivado,
-    // tokenRecusado or emExecucao.
+    // tokenRecusado, emExecucao or falhaInicio.
     virtual void iniciar() = 0;
     // The "Ativar Api" button: the activation and nothing else.
     virtual void ativar() = 0;
@@ -37,6 +37,9 @@ signals:
     void naoAtivado();
     void tokenRecusado();
     void emExecucao();
+    // A step after the opening failed (already shown to the user); the integration stays off
+    // until the next program start.
+    void falhaInicio(const QString& mensagem);
     // A new store status to show.
     void statusLoja(const StatusLojaTela& tela);
 };

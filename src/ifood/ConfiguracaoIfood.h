@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// Everything the iFood integration needs to know about its surroundings, read once at the
+// start. The intervals and the time-out are settings so tests run the same code in seconds.
+struct ConfiguracaoIfood
+{
+    using Relogio = std::function<QDateTime()>;
+
+    QUrl url;       // the Merchant API's base address
+    QString caFile; // an extra trusted CA (PEM), empty for the system's store only
+    QString clientId;
+    QString clientSecret;
+
+    int timeoutHttpMs = 30000;      // every request, connection and transfer
+    int intervaloPollingMs = 30000; // after the end of one cycle, the next
+    int intervaloStatusMs = 30000;  // store-status fetch
+    int intervaloTelaMs = 10000;    // store-status display
+    // Order details that could not be fetched: first retry after this, then doubling...
+    int esperaPedidoMs = 15000;
+    // ...for this long after the first failure.
+    int janelaPedidoMs = 600000;
+    // A Retry-After larger than this is cut down to it; a missing one counts as this.
+    int limiteRetryAfterMs = 600000;
+    int retryAfterPadraoMs = 30000;
+
+    Relogio relogio; // empty: the current local time
+
+    QDateTime agora() const { return relogio ? relogio() : QDateTime::currentDateTime(); }
+
+    // [ifood] url and cafile of arquivo.ini, clientid and clientsecret of defaults.ini, both in
+    // `pasta` (the executable's folder when empty); the rest keeps its defaults.
+    static ConfiguracaoIfood ler(const QString& pasta = {});
+};

@@ -1,0 +1,98 @@
+#include "ifood/IntegracaoIfoodWorker.h"
+
+#include "ifood/TrabalhadorIfood.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QThread>
+
+IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
+                                             const ConfiguracaoIfood& configuracao, QObject* parent)
+    : IntegracaoIfood(parent), m_encerrando(std::make_shared<std::atomic<bool>>(false))
+{
+    qRegisterMetaType<StatusLojaTela>();
+    qRegisterMetaType<CodigoUsuario>();
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("ifood"));
+    m_trabalhador = new TrabalhadorIfood(banco, configuracao, m_encerrando);
+    m_trabalhador->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_trabalhador, &QObject::deleteLater);
+
+    connect(m_trabalhador, &TrabalhadorIfood::falhaAbertura, this, &IntegracaoIfood::falhaAbertura);
+    connect(m_trabalhador, &TrabalhadorIfood::naoAtivado, this, &IntegracaoIfood::naoAtivado);
+    connect(m_trabalhador, &TrabalhadorIfood::tokenRecusado, this, &IntegracaoIfood::tokenRecusado);
+    connect(m_trabalhador, &TrabalhadorIfood::emExecucao, this, &IntegracaoIfood::emExecucao);
+    connect(m_trabalhador, &TrabalhadorIfood::falhaInicio, this, &IntegracaoIfood::falhaInicio);
+    connect(m_trabalhador, &TrabalhadorIfood::statusLoja, this, &IntegracaoIfood::statusLoja);
+    connect(m_trabalhador, &TrabalhadorIfood::pollingConcluido, this,
+            &IntegracaoIfoodWorker::pollingConcluido);
+    connect(m_trabalhador, &TrabalhadorIfood::codigoUsuario, this, &IntegracaoIfoodWorker::perguntaCodigo);
+    connect(m_trabalhador, &TrabalhadorIfood::ativacaoTerminada, this, [this](bool gravada) {
+        m_ativando = false;
+        emit ativacaoTerminada(gravada);
+    });
+
+    m_thread->start();
+    naThread([](TrabalhadorIfood* t) { t->preparar(); });
+}
+
+IntegracaoIfoodWorker::~IntegracaoIfoodWorker()
+{
+    encerrar();
+}
+
+template <class F> void IntegracaoIfoodWorker::naThread(F&& f)
+{
+    TrabalhadorIfood* t = m_trabalhador;
+    QMetaObject::invokeMethod(
+        t, [t, f = std::forward<F>(f)] { f(t); }, Qt::QueuedConnection);
+}
+
+void IntegracaoIfoodWorker::iniciar()
+{
+    if (!*m_encerrando)
+        naThread([](TrabalhadorIfood* t) { t->iniciar(); });
+}
+
+void IntegracaoIfoodWorker::ativar()
+{
+    if (m_ativando || *m_encerrando)
+        return;
+    m_ativando = true;
+    naThread([](TrabalhadorIfood* t) { t->solicitarAtivacao(); });
+}
+
+void IntegracaoIfoodWorker::perguntaCodigo(const CodigoUsuario& codigo)
+{
+    if (m_abreEndereco)
+        m_abreEndereco(codigo.verificationUrlComplete);
+    else
+        GravaLogErro(
+            QStringLiteral("TCIfood"), QString(), false,
+            QStringLiteral("Endereço de ativação: %1").arg(codigo.verificationUrlComplete.toString()),
+            QStringLiteral("AtivarIfood"));
+    QString codigoAutorizacao;
+    const bool confirmado =
+        ObterCampo(QStringLiteral("Ativação Ifood"), QStringLiteral("Informe o código de autorização gerado"),
+                   tcString, 0, 0, codigoAutorizacao);
+    if (confirmado && codigoAutorizacao.trimmed().isEmpty())
+        ExibeAlerta(QStringLiteral("Codigo de autorização invalido"), TAPressioneESC);
+    if (!confirmado || codigoAutorizacao.trimmed().isEmpty() || *m_encerrando) {
+        m_ativando = false;
+        emit ativacaoTerminada(false);
+        return;
+    }
+    naThread(
+        [codigo, codigoAutorizacao](TrabalhadorIfood* t) { t->gravarCodigo(codigo, codigoAutorizacao); });
+}
+
+void IntegracaoIfoodWorker::encerrar()
+{
+    if (!m_thread || !m_thread->isRunning())
+        return;
+    // The flag first, so that a request in progress ends as cancelled and the job writes nothing
+    // more; then the timers and the queue; then the thread.
+    *m_encerrando = true;
+    naThread([](TrabalhadorIfood* t) { t->parar(); });
+    m_thread->quit();
+    m_thread->wait();
+}

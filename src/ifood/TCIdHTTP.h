@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <memory>
+
+struct ConfiguracaoIfood;
+
+// What one request brought back. Every failure (network, TLS, time-out, HTTP status) ends here;
+// nothing is raised.
+struct RespostaHttp
+{
+    int status = 0; // HTTP status; 0 when no HTTP answer came
+    QByteArray corpo;
+    QNetworkReply::NetworkError erro = QNetworkReply::NoError;
+    QString mensagemErro;
+    QByteArray retryAfter;
+    bool tempoEsgotado = false;
+    bool cancelada = false; // the integration is closing
+
+    bool sucesso() const { return erro == QNetworkReply::NoError && status >= 200 && status < 300; }
+    QString texto() const { return QString::fromUtf8(corpo); }
+};
+
+// What every request of one thread shares: the network manager, the base address, the TLS
+// settings, the time-out and the cancellation of the integration. Lives on the worker thread.
+class AmbienteHttp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AmbienteHttp(const ConfiguracaoIfood& configuracao, QObject* parent = nullptr);
+
+    QNetworkAccessManager& rede() { return m_rede; }
+    const QSslConfiguration& ssl() const { return m_ssl; }
+    int timeoutMs() const { return m_timeoutMs; }
+    // The base address followed by `caminho` (already percent-encoded where needed).
+    QUrl endereco(const QString& caminho) const;
+
+    // Aborts the request in progress; every later request fails at once. Worker thread only.
+    void cancelar();
+    // A flag that another thread raises to cancel as well (the window closing).
+    void setSinalEncerramento(std::shared_ptr<const std::atomic<bool>> sinal) { m_sinal = std::move(sinal); }
+    bool cancelado() const { return m_cancelado || (m_sinal && *m_sinal); }
+
+signals:
+    void cancelamento();
+
+private:
+    QNetworkAccessManager m_rede;
+    QUrl m_base;
+    QSslConfiguration m_ssl;
+    int m_timeoutMs;
+    std::atomic<bool> m_cancelado{false};
+    std::shared_ptr<const std::atomic<bool>> m_sinal;
+};
+
+// The HTTP client of every iFood call: TLS 1.2 or newer with the peer's certificate checked and
+// the server name sent, a transfer time-out, redirects not followed (a token never travels on).
+//
+// A call blocks its caller in a local event loop until the answer (or the time-out) arrives. That
+// is safe only on the worker thread, whose job queue starts no job while one runs: the loop lets
+// timer ticks and the window's calls queue new jobs, and lets a close cancel this request.
+class TCIdHTTP
+{
+public:
+    explicit TCIdHTTP(AmbienteHttp& ambiente);
+
+    // Replaces a header of that name, or adds it at the end.
+    void setCabecalho(const QByteArray& nome, const QByteArray& valor);
+    QByteArray cabecalho(const QByteArray& nome) const;
+    const QList<QPair<QByteArray, QByteArray>>& cabecalhos() const { return m_cabecalhos; }
+
+    RespostaHttp Get(const QString& caminho);
+    RespostaHttp Post(const QString& caminho, const QByteArray& corpo);
+
+    // "a=1&b=2" with keys and values percent-encoded, in the order given.
+    static QByteArray corpoFormulario(const QList<QPair<QString, QString>>& campos);
+
+private:
+    RespostaHttp executar(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo);
+
+    AmbienteHttp& m_ambiente;
+    QList<QPair<QByteArray, QByteArray>> m_cabecalhos;
+};
+
+extern const char* const kUserAgentIfood;
+
+// A client for JSON calls carrying "Bearer " + `tokenAcesso`.
+std::unique_ptr<TCIdHTTP> CriaHttpJson(AmbienteHttp& ambiente, const QString& tokenAcesso);
+// A client for the form-encoded calls of the authentication service.
+std::unique_ptr<TCIdHTTP> CriaHttpForm(AmbienteHttp& ambiente);

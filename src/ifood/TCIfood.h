@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ifood/ConfiguracaoIfood.h"
+#include "ifood/TCIdHTTP.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class TDMIfood;
+
+// A failed iFood operation whose message may be shown to the user.
+class ErroIfood : public std::runtime_error
+{
+public:
+    explicit ErroIfood(const QString& mensagem);
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// The answer of the user-code request: what the merchant needs to authorise the program.
+struct CodigoUsuario
+{
+    QString userCode;
+    QString authorizationCodeVerifier;
+    QUrl verificationUrlComplete; // https, or http on the loopback
+};
+
+// How long a 429 answer asks us to wait: Retry-After in seconds or as an HTTP date, `padraoMs`
+// when absent or unreadable, never less than 0 nor more than `limiteMs`.
+int EsperaRetryAfter(const QByteArray& retryAfter, const QDateTime& agora, int padraoMs, int limiteMs);
+
+// Whether the program may send the user to this address: https anywhere, http on the loopback.
+bool EnderecoVerificacaoAceito(const QUrl& url);
+
+// The iFood controller of the worker thread: activation, tokens, merchant, store status, and
+// the Bearer calls of polling. Every write to `integracao` goes through here; it runs one
+// operation at a time, so two token requests never overlap.
+class TCIfood
+{
+public:
+    TCIfood(TDMIfood& dm, AmbienteHttp& ambiente, const ConfiguracaoIfood& configuracao);
+
+    // Reopens the integration query. Throws DbError.
+    void AbreIntegracao();
+    // Code and access token both stored. Throws DbError.
+    bool IfoodAtivo();
+
+    // The activation, in the worker's two halves around the window's question. First the user
+    // code: nullopt when the answer is not JSON; throws ErroIfood with the message to show.
+    std::optional<CodigoUsuario> SolicitaCodigoUsuario();
+    // Then the code the user typed: stores it with the user code, clears the tokens and requests
+    // a token (whatever its outcome). Throws ErroIfood("Erro ao Ativar API") when nothing could be
+    // stored.
+    bool GravaCodigoAutorizacao(const CodigoUsuario& codigo, const QString& codigoAutorizacao);
+
+    bool ObterToken();
+    void VerificaExpiracaoToken();
+    void ObterLoja(); // throws ErroIfood
+
+    QUrl UrlStatusLoja() const;
+    bool ObterStatusLoja();
+    // Stored status text cleared (the row inserted when the table is empty). Throws DbError.
+    void LimpaStatusLoja();
+    // The stored status text, read again. Throws DbError.
+    QString LerStatusLoja();
+
+    // A Bearer call; a 401 renews the token once and repeats the call with the new one. While
+    // a 429 wait lasts, nothing is sent and the answer is a 429 made here.
+    RespostaHttp RequisicaoJson(const QByteArray& metodo, const QString& caminho,
+                                const QByteArray& corpo = {});
+    std::unique_ptr<TCIdHTTP> CriaHttpJson();
+    std::unique_ptr<TCIdHTTP> CriaHttpForm();
+
+    // A token request was refused with 401 (code and tokens cleared); polling must stop.
+    bool autorizacaoRevogada() const { return m_autorizacaoRevogada; }
+    // A 429 wait is in progress.
+    bool aguardandoLimite() const;
+
+    TDMIfood& dm() { return m_dm; }
+    AmbienteHttp& ambiente() { return m_ambiente; }
+    const ConfiguracaoIfood& configuracao() const { return m_configuracao; }
+
+private:
+    QString CaminhoStatusLoja() const;
+    RespostaHttp envia(TCIdHTTP& http, const QByteArray& metodo, const QString& caminho,
+                       const QByteArray& corpo);
+    bool RequisitaToken();
+    void RevogaAutorizacao();
+
+    TDMIfood& m_dm;
+    AmbienteHttp& m_ambiente;
+    const ConfiguracaoIfood& m_configuracao;
+    QDateTime m_esperarAte; // end of a 429 wait
+    bool m_tokenEmAndamento = false;
+    bool m_autorizacaoRevogada = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+
+#include <QObject>
+
+// The iFood data module of the worker thread: its own connection (same server, database and
+// role as the window's) and the two queries of the integration. Created and used on that
+// thread only.
+class TDMIfood : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDMIfood(const ConnectionSettings& banco, QObject* parent = nullptr);
+
+    Connection& conexao() { return m_conexao; }
+    // The one `integracao` row: the first that an unfiltered select returns.
+    Query& QIntegracao() { return m_integracao; }
+    // The `polling` row of the parameter `orderid`.
+    Query& TabPolling() { return m_polling; }
+
+    // Closes and reopens QIntegracao. Throws DbError.
+    void AbreIntegracao();
+    // Reads the `integracao` row again (opening the query first if needed). Throws DbError.
+    void AtualizaIntegracao();
+    // A field of the current `integracao` row as text ("" when there is no row).
+    QString integracao(const char* campo) const;
+    // Edits the `integracao` row (inserting it when the table is empty), sets `valores` and
+    // applies. A failure leaves the row as it was. Throws DbError.
+    void GravaIntegracao(const QVariantMap& valores);
+
+private:
+    Connection m_conexao;
+    Query m_integracao;
+    Query m_polling;
+};

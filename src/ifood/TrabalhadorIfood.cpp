@@ -1,0 +1,193 @@
+#include "ifood/TrabalhadorIfood.h"
+
+#include "ifood/MontaStatusLojaTela.h"
+#include "ifood/PollingIfood.h"
+#include "ifood/TCIdHTTP.h"
+#include "ifood/TDMIfood.h"
+#include "platform/data/DbError.h"
+#include "shell/base/uFuncoesUteis.h"
+
+namespace {
+const QString kModulo = QStringLiteral("TDMIfood");
+const QString kTabela = QStringLiteral("integracao");
+} // namespace
+
+TrabalhadorIfood::TrabalhadorIfood(const ConnectionSettings& banco, const ConfiguracaoIfood& configuracao,
+                                   std::shared_ptr<const std::atomic<bool>> encerrando)
+    : m_banco(banco), m_configuracao(configuracao), m_encerrando(std::move(encerrando))
+{}
+
+TrabalhadorIfood::~TrabalhadorIfood() = default;
+
+void TrabalhadorIfood::preparar()
+{
+    ConnectionSettings banco = m_banco;
+    banco.applicationName = QStringLiteral("QuorvaneIntegracao-ifood");
+    m_dm = std::make_unique<TDMIfood>(banco);
+    m_ambiente = std::make_unique<AmbienteHttp>(m_configuracao);
+    m_ambiente->setSinalEncerramento(m_encerrando);
+    m_ifood = std::make_unique<TCIfood>(*m_dm, *m_ambiente, m_configuracao);
+    m_polling = std::make_unique<PollingIfood>(*m_ifood);
+
+    // The polling timer is one-shot: the next cycle is counted from the end of the last one.
+    m_tmPolling = new QTimer(this);
+    m_tmPolling->setSingleShot(true);
+    m_tmPolling->setInterval(m_configuracao.intervaloPollingMs);
+    connect(m_tmPolling, &QTimer::timeout, this,
+            [this] { enfileirar(Tarefa::Polling, [this] { executaPolling(); }); });
+    m_tmStatusLoja = new QTimer(this);
+    m_tmStatusLoja->setInterval(m_configuracao.intervaloStatusMs);
+    connect(m_tmStatusLoja, &QTimer::timeout, this,
+            [this] { enfileirar(Tarefa::StatusLoja, [this] { executaStatusLoja(); }); });
+    m_tmTela = new QTimer(this);
+    m_tmTela->setInterval(m_configuracao.intervaloTelaMs);
+    connect(m_tmTela, &QTimer::timeout, this,
+            [this] { enfileirar(Tarefa::Tela, [this] { executaTela(); }); });
+}
+
+bool TrabalhadorIfood::encerrando() const
+{
+    return m_parado || (m_encerrando && *m_encerrando);
+}
+
+void TrabalhadorIfood::iniciar()
+{
+    enfileirar(Tarefa::Inicio, [this] { executaInicio(); });
+}
+
+void TrabalhadorIfood::solicitarAtivacao()
+{
+    enfileirar(Tarefa::Ativacao, [this] { executaAtivacao(); });
+}
+
+void TrabalhadorIfood::gravarCodigo(const CodigoUsuario& codigo, const QString& codigoAutorizacao)
+{
+    enfileirar(Tarefa::Ativacao, [this, codigo, codigoAutorizacao] {
+        try {
+            m_ifood->GravaCodigoAutorizacao(codigo, codigoAutorizacao);
+            emit ativacaoTerminada(true);
+        } catch (const ErroIfood& e) {
+            GravaLogErro(kModulo, kTabela, true, e.mensagem(), QStringLiteral("AtivarIfood"));
+            emit ativacaoTerminada(false);
+        }
+    });
+}
+
+void TrabalhadorIfood::parar()
+{
+    m_parado = true;
+    m_fila.clear();
+    if (m_tmPolling) {
+        m_tmPolling->stop();
+        m_tmStatusLoja->stop();
+        m_tmTela->stop();
+    }
+    if (m_ambiente)
+        m_ambiente->cancelar();
+}
+
+void TrabalhadorIfood::enfileirar(Tarefa tipo, std::function<void()> trabalho)
+{
+    if (encerrando())
+        return;
+    const bool repetida =
+        tipo != Tarefa::Ativacao &&
+        std::any_of(m_fila.cbegin(), m_fila.cend(), [tipo](const auto& t) { return t.first == tipo; });
+    if (repetida)
+        return;
+    m_fila.emplace_back(tipo, std::move(trabalho));
+    // A job queued while another one waits for its answer runs after it, never inside it.
+    if (!m_executando)
+        QMetaObject::invokeMethod(this, &TrabalhadorIfood::processar, Qt::QueuedConnection);
+}
+
+void TrabalhadorIfood::processar()
+{
+    if (m_executando)
+        return;
+    m_executando = true;
+    while (!m_fila.empty() && !encerrando()) {
+        const std::function<void()> trabalho = std::move(m_fila.front().second);
+        m_fila.pop_front();
+        try {
+            trabalho();
+        } catch (const std::exception& e) {
+            GravaLogErro(kModulo, kTabela, false, QString::fromLocal8Bit(e.what()),
+                         QStringLiteral("TrabalhadorIfood"));
+        }
+    }
+    m_executando = false;
+}
+
+void TrabalhadorIfood::executaInicio()
+{
+    try {
+        m_ifood->AbreIntegracao();
+    } catch (const DbError& e) {
+        emit falhaAbertura(e.message());
+        return;
+    }
+    try {
+        m_ifood->LimpaStatusLoja();
+        if (!m_ifood->IfoodAtivo()) {
+            emit naoAtivado();
+            return;
+        }
+        if (!m_ifood->ObterToken()) {
+            emit tokenRecusado();
+            return;
+        }
+        m_ifood->VerificaExpiracaoToken();
+        m_ifood->ObterStatusLoja();
+        emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
+        if (encerrando())
+            return;
+        m_tmPolling->start();
+        m_tmStatusLoja->start();
+        m_tmTela->start();
+        emit emExecucao();
+    } catch (const DbError& e) {
+        GravaLogErro(kModulo, kTabela, true, e.message(), QStringLiteral("tmAtivaAppTimer"));
+        emit falhaInicio(e.message());
+    }
+}
+
+void TrabalhadorIfood::executaAtivacao()
+{
+    try {
+        const std::optional<CodigoUsuario> codigo = m_ifood->SolicitaCodigoUsuario();
+        if (codigo)
+            emit codigoUsuario(*codigo);
+        else
+            emit ativacaoTerminada(false);
+    } catch (const ErroIfood& e) {
+        GravaLogErro(kModulo, kTabela, true, e.mensagem(), QStringLiteral("AtivarIfood"));
+        emit ativacaoTerminada(false);
+    }
+}
+
+void TrabalhadorIfood::executaPolling()
+{
+    m_polling->ExecutaPolling();
+    // A refused token stops polling for the rest of the run.
+    if (!encerrando() && !m_ifood->autorizacaoRevogada())
+        m_tmPolling->start();
+    emit pollingConcluido();
+}
+
+void TrabalhadorIfood::executaStatusLoja()
+{
+    m_ifood->ObterStatusLoja();
+}
+
+void TrabalhadorIfood::executaTela()
+{
+    try {
+        emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
+        m_falhaTela = false;
+    } catch (const DbError& e) {
+        // Shown once per run of failures: a tick every 10 s would stack one alert on another.
+        GravaLogErro(kModulo, kTabela, !m_falhaTela, e.message(), QStringLiteral("ExibeStatusLoja"));
+        m_falhaTela = true;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ifood/ConfiguracaoIfood.h"
+#include "ifood/IntegracaoIfood.h"
+#include "ifood/TCIfood.h"
+#include "platform/data/Connection.h"
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class AmbienteHttp;
+class PollingIfood;
+class TDMIfood;
+
+// The iFood side of the integration, on its own thread: one queue of jobs run one at a time
+// (start, activation halves, polling cycle, store-status fetch, store-status display). Timer
+// ticks and the window's calls only queue jobs; a job of a kind already waiting is not queued
+// twice. Created on the window's thread, then moved to the worker thread before `preparar`.
+class TrabalhadorIfood : public QObject
+{
+    Q_OBJECT
+
+public:
+    TrabalhadorIfood(const ConnectionSettings& banco, const ConfiguracaoIfood& configuracao,
+                     std::shared_ptr<const std::atomic<bool>> encerrando);
+    ~TrabalhadorIfood() override;
+
+    // Worker thread only; the window reaches these through queued calls.
+    void preparar();
+    void iniciar();
+    void solicitarAtivacao();
+    void gravarCodigo(const CodigoUsuario& codigo, const QString& codigoAutorizacao);
+    void parar();
+
+signals:
+    void falhaAbertura(const QString& mensagem);
+    void naoAtivado();
+    void tokenRecusado();
+    void emExecucao();
+    void falhaInicio(const QString& mensagem);
+    void statusLoja(const StatusLojaTela& tela);
+    // The user code arrived: the window opens the address and asks for the code.
+    void codigoUsuario(const CodigoUsuario& codigo);
+    void ativacaoTerminada(bool gravada);
+    void pollingConcluido();
+
+private:
+    enum class Tarefa { Inicio, Ativacao, Polling, StatusLoja, Tela };
+    void enfileirar(Tarefa tipo, std::function<void()> trabalho);
+    void processar();
+    bool encerrando() const;
+
+    void executaInicio();
+    void executaAtivacao();
+    void executaPolling();
+    void executaStatusLoja();
+    void executaTela();
+
+    ConnectionSettings m_banco;
+    ConfiguracaoIfood m_configuracao;
+    std::shared_ptr<const std::atomic<bool>> m_encerrando;
+
+    std::unique_ptr<TDMIfood> m_dm;
+    std::unique_ptr<AmbienteHttp> m_ambiente;
+    std::unique_ptr<TCIfood> m_ifood;
+    std::unique_ptr<PollingIfood> m_polling;
+    QTimer* m_tmPolling = nullptr;
+    QTimer* m_tmStatusLoja = nullptr;
+    QTimer* m_tmTela = nullptr;
+
+    std::deque<std::pair<Tarefa, std::function<void()>>> m_fila;
+    bool m_executando = false;
+    bool m_parado = false;
+    bool m_falhaTela = false; // the display's database error was shown; shown again after a success
+};
