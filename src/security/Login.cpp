@@ -1,0 +1,44 @@
+#include "security/Login.h"
+
+#include "database/ArquivoIni.h"
+#include "database/ModulosDados.h"
+#include "database/cFuncoesConexaoBanco.h"
+#include "platform/data/Query.h"
+#include "shell/base/uFuncoesUteis.h"
+
+Login::Lembrado Login::lembrado()
+{
+    const ArquivoIni ini(PastaModulosDados());
+    return {ini.usuario(), ini.senhaUsuario()};
+}
+
+QString Login::mensagemRecusado()
+{
+    return QStringLiteral("Senha ou Usuário incorreto, por favor tente novamente.");
+}
+
+bool Login::confirmar(const QString& banco, const QString& usuario, const QString& senha)
+{
+    try {
+        if (!banco.isEmpty())
+            SelecionaBanco(banco);
+        Query& logado = DMConexao().QFuncionarioLogado();
+        logado.close();
+        logado.setParam(QStringLiteral("usuario"), usuario);
+        logado.setParam(QStringLiteral("senha"), senha);
+        logado.open();
+        if (logado.isEmpty()) {
+            ExibeAlerta(mensagemRecusado(), TAPressioneESC);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        GravaLogErro(QStringLiteral("TFLogin"), QStringLiteral("funcionario"), true,
+                     QString::fromUtf8(e.what()), QStringLiteral("BtnConfirmarClick"));
+        return false;
+    }
+    // Only a known employee gets the schema update and the company record.
+    if (!banco.isEmpty())
+        AtivarDB();
+    DMListaBancos().DBLogin().close();
+    return true;
+}

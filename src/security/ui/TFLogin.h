@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// The login window: company, user name and password. Shown modally by start-up once the
+// data modules exist; its result is mrOk after a successful login and mrCancel otherwise
+// (also when the server cannot be reached: the program then ends).
+class TFLogin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum { mrOk = 1, mrCancel = 2 };
+
+    explicit TFLogin(QWidget* parent = nullptr);
+
+    QComboBox* DBLookupComboBox1; // the company list (DMListaBancos().QListaEmpresas())
+    QLineEdit* EdtUsuario;
+    QLineEdit* EdtSenha;
+    QPushButton* BtnConfirmar;
+    QPushButton* BtnCancelar;
+    QPushButton* PngBitBtn1; // remote support: not offered by this program, kept disabled
+    // Fires once, 3000 ms after showing, when a user name and password are remembered.
+    QTimer* Timer1;
+
+    QString usuarioini; // remembered credentials, read when the window is shown
+    QString senhaini;
+    QString versaoatualizacao; // nothing fills it
+
+    // True once the window connected and filled the company list after being shown.
+    bool preparado() const { return m_preparado; }
+
+public slots:
+    void reject() override; // Cancel, also by Esc
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void prepara();
+    void confirma();
+    void entraSozinho();
+
+    bool m_mostrado = false;
+    bool m_preparado = false;
+};
