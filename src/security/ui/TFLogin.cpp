@@ -53,7 +53,7 @@ TFLogin::TFLogin(QWidget* parent)
     setTabOrder(EdtUsuario, EdtSenha);
     setTabOrder(EdtSenha, BtnConfirmar);
     setTabOrder(BtnConfirmar, BtnCancelar);
-    resize(380, 170);
+    resize(460, 170);
     EnterTab::instala(this);
 
     // The list follows the company list's current row and moves it when the user picks.
