@@ -1,0 +1,80 @@
+#include "shell/Inicializacao.h"
+
+#include "database/ModulosDados.h"
+#include "database/TDMAtualizacao.h"
+#include "ifood/IntegracaoIfood.h"
+#include "platform/os/SingleInstance.h"
+#include "security/ui/TFADM.h"
+#include "security/ui/TFLogin.h"
+#include "shell/ProgressoJanela.h"
+#include "shell/TFPrincipal.h"
+#include "shell/base/ErrorLog.h"
+#include "shell/dialogs/DialogosReais.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <memory>
+
+QString TituloAplicacao()
+{
+    return QStringLiteral("Quorvane Integração");
+}
+
+namespace {
+void mensagemPadrao(const QString& texto)
+{
+    QMessageBox::information(nullptr, TituloAplicacao(), texto);
+}
+
+// Runs the login; true when a user logged in.
+bool executaLogin()
+{
+    TFLogin login;
+    login.setWindowTitle(TituloAplicacao());
+    return login.exec() == TFLogin::mrOk;
+}
+} // namespace
+
+int ExecutaPrograma(const OpcoesInicializacao& opcoes)
+{
+    QApplication::setApplicationDisplayName(TituloAplicacao());
+    // Only the main window's confirmed close ends the program: not the login closing before
+    // it exists, nor an alert closing while it is hidden in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!opcoes.pasta.isEmpty())
+        ErrorLog::instance().setDirectory(opcoes.pasta);
+
+    // Checked before anything touches a database: a second start must never switch the
+    // company or run an update beside the first.
+    SingleInstance instancia(QStringLiteral("QuorvaneIntegracao"), opcoes.pastaInstancia);
+    if (!instancia.tryAcquire()) {
+        (opcoes.mensagemSimples ? opcoes.mensagemSimples
+                                : mensagemPadrao)(QStringLiteral("O Quorvane Integração Já Estava Aberto"));
+        return 0;
+    }
+
+    if (!opcoes.manterDialogos)
+        InstalaDialogosReais();
+    InstalaJanelaADM();
+    ProgressoJanela progresso;
+    RegistrarProgressoAtualizacao(&progresso);
+    const auto fim = qScopeGuard([] {
+        RegistrarProgressoAtualizacao(nullptr);
+        LiberaModulosDados();
+    });
+
+    CriaModulosDados(opcoes.pasta);
+    if (!executaLogin())
+        return 0;
+    VerificarAtualizacoes(DMConexao().DBPostgres().settings());
+
+    std::unique_ptr<IntegracaoIfood> integracao(opcoes.criaIntegracao ? opcoes.criaIntegracao()
+                                                                      : new IntegracaoNaoAtivada);
+    TFPrincipal principal(integracao.get());
+    QObject::connect(&principal, &TFPrincipal::fechado, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    principal.show();
+    if (opcoes.aoMostrarPrincipal)
+        opcoes.aoMostrarPrincipal(principal);
+    return QApplication::exec();
+}

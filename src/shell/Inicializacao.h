@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class IntegracaoIfood;
+
+struct OpcoesInicializacao
+{
+    // Folder of arquivo.ini, defaults.ini and the log; empty: the executable's folder.
+    QString pasta;
+    // Folder of the one-instance lock; empty: the system's temporary folder.
+    QString pastaInstancia;
+    // The plain message of a second start; a message box unless a test replaces it.
+    std::function<void(const QString&)> mensagemSimples;
+    // Builds the iFood integration once a user has logged in; by default the integration
+    // waits for its activation.
+    std::function<IntegracaoIfood*()> criaIntegracao;
+    // Keep the dialog provider already installed (tests script the answers); by default
+    // the real alert and input windows are plugged in.
+    bool manterDialogos = false;
+    // Called with the main window once it is shown (tests drive it from here).
+    std::function<void(class TFPrincipal&)> aoMostrarPrincipal;
+};
+
+// The program from start to end: one instance only, the data modules, the login, the
+// schema update, the main window and its event loop. Returns the process exit code.
+int ExecutaPrograma(const OpcoesInicializacao& opcoes = {});
+
+// The title of the application and of the login window.
+QString TituloAplicacao();

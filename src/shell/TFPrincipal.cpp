@@ -1,0 +1,222 @@
+#include "shell/TFPrincipal.h"
+
+#include "forms/UFuncoesFormulariosPadrao.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+QFont fonteTahoma(int pixels, bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* rotuloCentrado(const QString& texto, QWidget* parent)
+{
+    auto* label = new QLabel(texto, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(fonteTahoma(16, true));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    return label;
+}
+} // namespace
+
+TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
+    : QMainWindow(parent), m_integracao(integracao)
+{
+    setObjectName(QStringLiteral("FPrincipal"));
+    setWindowTitle(QStringLiteral("Quorvane Integração"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    montaTela();
+    montaBandeja();
+
+    tmAtivaApp.setSingleShot(true);
+    tmAtivaApp.setInterval(2000);
+    tmVerificaStatusLoja.setInterval(10000);
+    connect(&tmAtivaApp, &QTimer::timeout, this, &TFPrincipal::tmAtivaAppTimer);
+
+    connect(m_integracao, &IntegracaoIfood::falhaAbertura, this, [this](const QString& mensagem) {
+        GravaLogErro(QStringLiteral("TFPrincipal"), QString(), true, mensagem,
+                     QStringLiteral("tmAtivaAppTimer"));
+        if (!m_fechando)
+            tmAtivaApp.start();
+    });
+    connect(m_integracao, &IntegracaoIfood::naoAtivado, this, [this] {
+        mostraBotaoAtivar();
+        tmVerificaStatusLoja.stop();
+    });
+    connect(m_integracao, &IntegracaoIfood::tokenRecusado, this, [this] {
+        ExibeAlerta(QStringLiteral("Código de autorização expirado. Ative o App Novamente"), TAPressioneESC);
+        mostraBotaoAtivar();
+    });
+    connect(m_integracao, &IntegracaoIfood::emExecucao, this, [this] {
+        btnAtivarIfood->hide();
+        tmVerificaStatusLoja.start();
+    });
+    connect(m_integracao, &IntegracaoIfood::statusLoja, this, &TFPrincipal::ExibeStatusLoja);
+    connect(btnAtivarIfood, &QPushButton::clicked, m_integracao, &IntegracaoIfood::ativar);
+
+    tmAtivaApp.start();
+}
+
+TFPrincipal::~TFPrincipal() = default;
+
+void TFPrincipal::montaTela()
+{
+    auto* menu = menuBar();
+    Minimizar1 = menu->addAction(QStringLiteral("Minimizar"));
+    Sair1 = menu->addAction(QStringLiteral("Sair"));
+    connect(Minimizar1, &QAction::triggered, this, &TFPrincipal::AppEvents1Minimize);
+    connect(Sair1, &QAction::triggered, this, &QWidget::close);
+
+    auto* pnFundo = new QWidget(this);
+    pnFundo->setObjectName(QStringLiteral("pnFundo"));
+    auto* fundo = new QVBoxLayout(pnFundo);
+    fundo->setContentsMargins(3, 3, 3, 3);
+
+    Panel1 = new QWidget(pnFundo);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette branco = Panel1->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(branco);
+    fundo->addWidget(Panel1);
+
+    auto* coluna = new QVBoxLayout(Panel1);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    Label2 = rotuloCentrado(QStringLiteral("IFOOD"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    btnAtivarIfood = new QPushButton(QStringLiteral("Ativar Api"), Panel1);
+    btnAtivarIfood->setObjectName(QStringLiteral("btnAtivarIfood"));
+    btnAtivarIfood->hide();
+    lbStatus = rotuloCentrado(QStringLiteral("Loja fechada"), Panel1);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbMotivo = rotuloCentrado(QStringLiteral("."), Panel1);
+    lbMotivo->setObjectName(QStringLiteral("lbMotivo"));
+    mMensagens = new QPlainTextEdit(Panel1);
+    mMensagens->setObjectName(QStringLiteral("mMensagens"));
+    mMensagens->setReadOnly(true);
+    mMensagens->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPixelSize(13);
+    mMensagens->setFont(courier);
+    mMensagens->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: rgb(255, 241, 211); }"));
+    mMensagens->setFixedHeight(366);
+
+    coluna->addWidget(Label2);
+    coluna->addWidget(btnAtivarIfood);
+    coluna->addWidget(lbStatus);
+    coluna->addWidget(lbMotivo);
+    coluna->addStretch();
+    coluna->addWidget(mMensagens);
+
+    setCentralWidget(pnFundo);
+    setFixedSize(293, 479 + menuBar()->sizeHint().height());
+}
+
+void TFPrincipal::montaBandeja()
+{
+    // Offscreen and on bare X servers there is no tray: minimising then stays an ordinary
+    // minimise, so the window can always be brought back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    RxTrayIcon1 = new QSystemTrayIcon(
+        windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon(), this);
+    RxTrayIcon1->setToolTip(QStringLiteral("Quorvane Integração"));
+    connect(RxTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            RxTrayIcon1DblClick();
+    });
+    RxTrayIcon1->show();
+}
+
+void TFPrincipal::showEvent(QShowEvent* event)
+{
+    Versao = 11;
+    setWindowTitle(QStringLiteral("Integração - V: %1").arg(Versao));
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    QMainWindow::showEvent(event);
+}
+
+void TFPrincipal::tmAtivaAppTimer()
+{
+    m_integracao->iniciar();
+}
+
+void TFPrincipal::mostraBotaoAtivar()
+{
+    btnAtivarIfood->show();
+}
+
+void TFPrincipal::ExibeStatusLoja(const StatusLojaTela& tela)
+{
+    lbStatus->setText(tela.status);
+    lbMotivo->setText(tela.motivo);
+    mMensagens->setPlainText(tela.mensagens);
+    // Statuses outside the colour table keep the labels' last colour.
+    if (!tela.cor.isEmpty()) {
+        const QString estilo = QStringLiteral("color: %1;").arg(tela.cor);
+        lbStatus->setStyleSheet(estilo);
+        lbMotivo->setStyleSheet(estilo);
+    }
+}
+
+void TFPrincipal::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (!ExibeAlerta(QStringLiteral("Você deseja fechar o Programa?"), TASimNao)) {
+            event->ignore();
+            return;
+        }
+        SalvaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
+    } catch (const std::exception& e) {
+        GravaLogErro(QStringLiteral("TFPrincipal"), QString(), true, QString::fromUtf8(e.what()),
+                     QStringLiteral("FormClose"));
+    }
+    m_fechando = true;
+    tmAtivaApp.stop();
+    tmVerificaStatusLoja.stop();
+    m_integracao->encerrar();
+    event->accept();
+    emit fechado();
+}
+
+void TFPrincipal::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && RxTrayIcon1)
+        AppEvents1Minimize();
+}
+
+void TFPrincipal::AppEvents1Minimize()
+{
+    if (!RxTrayIcon1) {
+        showMinimized();
+        return;
+    }
+    hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TFPrincipal::RxTrayIcon1DblClick()
+{
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ifood/IntegracaoIfood.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+
+// The program's only long-lived window: the iFood store status and the "Ativar Api" button.
+// It lives in the tray when minimised (where the system has one).
+class TFPrincipal : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `integracao` is not owned; it outlives the window.
+    explicit TFPrincipal(IntegracaoIfood* integracao, QWidget* parent = nullptr);
+    ~TFPrincipal() override;
+
+    // The start timer's delay; 2 s unless a test shortens it.
+    void setAtrasoInicio(int ms) { tmAtivaApp.setInterval(ms); }
+
+    void ExibeStatusLoja(const StatusLojaTela& tela);
+    // Minimise (title bar or menu): only the tray icon remains, where there is a tray.
+    void AppEvents1Minimize();
+    // Double click on the tray icon: the window comes back, normal and in front.
+    void RxTrayIcon1DblClick();
+
+    QAction* Minimizar1 = nullptr;
+    QAction* Sair1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* btnAtivarIfood = nullptr;
+    QLabel* lbStatus = nullptr;
+    QLabel* lbMotivo = nullptr;
+    QPlainTextEdit* mMensagens = nullptr;
+    QSystemTrayIcon* RxTrayIcon1 = nullptr;
+    QTimer tmAtivaApp;
+    QTimer tmVerificaStatusLoja;
+
+    int CodigoUltimaOrdenacao = 0;
+    int Versao = 0;
+
+signals:
+    // The user confirmed the close: the program ends.
+    void fechado();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void montaTela();
+    void montaBandeja();
+    void tmAtivaAppTimer();
+    void mostraBotaoAtivar();
+
+    IntegracaoIfood* m_integracao;
+    bool m_fechando = false;
+};

@@ -1,0 +1,126 @@
+#include "ScriptedDialogs.h"
+#include "TempAppDir.h"
+#include "TestDatabase.h"
+#include "database/ModulosDados.h"
+#include "platform/os/SingleInstance.h"
+#include "security/ui/TFLogin.h"
+#include "shell/Inicializacao.h"
+#include "shell/TFPrincipal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// arquivo.ini pointing at the test server and `banco`, with a remembered login when given.
+QByteArray arquivoIni(const QString& banco, const QString& usuario = {}, const QString& senha = {})
+{
+    const ConnectionSettings s = testServerSettings();
+    QByteArray ini = QStringLiteral("[bd]\nhost=%1\nnome=%2\n").arg(s.host, banco).toUtf8();
+    if (!usuario.isEmpty())
+        ini += QStringLiteral("usuario=%1\nsenha=%2\n").arg(usuario, senha).toUtf8();
+    ini += QStringLiteral("[dadosbanco]\nlogin=%1\nsenha=%2\nporta=%3\n").arg(s.user, s.password).arg(s.port).toUtf8();
+    return ini;
+}
+
+OpcoesInicializacao opcoesDeTeste(const TempAppDir& dir)
+{
+    OpcoesInicializacao o;
+    o.pasta = dir.path();
+    o.pastaInstancia = dir.path();
+    o.manterDialogos = true;
+    return o;
+}
+
+// Answers whatever modal window is open `ms` from now by rejecting it.
+void rejeitaModalEm(int ms)
+{
+    QTimer::singleShot(ms, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(modal, "reject");
+    });
+}
+} // namespace
+
+class TestInicializacao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondStartOnlyShowsTheMessage()
+    {
+        TempAppDir dir;
+        SingleInstance primeira(QStringLiteral("QuorvaneIntegracao"), dir.path());
+        QVERIFY(primeira.tryAcquire());
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        QStringList mensagens;
+        o.mensagemSimples = [&](const QString& m) { mensagens << m; };
+        QCOMPARE(ExecutaPrograma(o), 0);
+        QCOMPARE(mensagens, QStringList{QStringLiteral("O Quorvane Integração Já Estava Aberto")});
+        // Nothing of the database was touched: no data module was even created.
+        QVERIFY(!ModulosDadosCriados());
+        QVERIFY(primeira.isHeld());
+    }
+
+    void cancelledLoginEndsWithoutMainWindow()
+    {
+        TestDatabase db(TestDatabase::Template::Current);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"), arquivoIni(db.name()));
+        ScriptedDialogs dialogos;
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        bool principal = false;
+        o.aoMostrarPrincipal = [&](TFPrincipal&) { principal = true; };
+        rejeitaModalEm(300);
+        QCOMPARE(ExecutaPrograma(o), 0);
+        QVERIFY(!principal);
+        QVERIFY(!ModulosDadosCriados());
+    }
+
+    // A fresh company database: the automatic login, the schema update and the main window
+    // waiting for its activation; then the close confirmation, answered "Não" and "Sim".
+    void autoLoginUpdatesAndShowsTheMainWindow()
+    {
+        TestDatabase db(TestDatabase::Template::Base);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"), arquivoIni(db.name(), QStringLiteral("admin"), QStringLiteral("admin")));
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(false).answerAlerta(true);
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        QString titulo, status, motivo;
+        bool botaoVisivel = false, abertaAposNao = false;
+        o.aoMostrarPrincipal = [&](TFPrincipal& p) {
+            p.tmAtivaApp.setInterval(50);
+            titulo = p.windowTitle();
+            QTimer::singleShot(400, &p, [&] {
+                botaoVisivel = p.btnAtivarIfood->isVisible();
+                status = p.lbStatus->text();
+                motivo = p.lbMotivo->text();
+                p.close(); // "Não": stays open
+                abertaAposNao = p.isVisible();
+                p.close(); // "Sim"
+            });
+        };
+        QCOMPARE(ExecutaPrograma(o), 0);
+        QCOMPARE(titulo, QStringLiteral("Integração - V: 11"));
+        QVERIFY(botaoVisivel);
+        QCOMPARE(status, QStringLiteral("Loja fechada"));
+        QCOMPARE(motivo, QStringLiteral("."));
+        QVERIFY(abertaAposNao);
+        QCOMPARE(dialogos.alertTexts(), QStringList(2, QStringLiteral("Você deseja fechar o Programa?")));
+
+        Connection c(db.settings());
+        QCOMPARE(c.scalar(QStringLiteral("select versaobanco from configuracao")).toString(), QStringLiteral("1500"));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from configuracaoformulario f join funcionario u "
+                                         "on u.codfuncionario = f.codfuncionario where u.usuario = 'admin' "
+                                         "and f.formulario = 'FPrincipal' and f.codigoultimaordenacao = 0"))
+                     .toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestInicializacao)
+#include "tst_inicializacao.moc"
