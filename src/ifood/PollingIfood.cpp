@@ -66,9 +66,9 @@ void PollingIfood::ExecutaPolling()
         m_ifood.VerificaExpiracaoToken();
         const RespostaHttp resposta = m_ifood.RequisicaoJson("GET", kCaminhoEventos);
         const QString texto = resposta.sucesso() ? resposta.texto() : QString();
-        if (!texto.trimmed().isEmpty())
-            ProcessaEventos(texto);
-        ReprisaPedidos();
+        // After a database failure the cycle writes nothing more: the next one starts afresh.
+        if (texto.trimmed().isEmpty() || ProcessaEventos(texto))
+            ReprisaPedidos();
     } catch (const DbError& e) {
         registra(e.message(), QStringLiteral("ExecutaPolling"));
     } catch (const std::exception& e) {
@@ -88,7 +88,7 @@ void PollingIfood::CarregaPendentes()
     m_pendentesCarregados = true;
 }
 
-void PollingIfood::ProcessaEventos(const QString& texto)
+bool PollingIfood::ProcessaEventos(const QString& texto)
 {
     QJsonParseError erro;
     const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8(), &erro);
@@ -96,13 +96,14 @@ void PollingIfood::ProcessaEventos(const QString& texto)
         // Nothing in it can be told apart, so nothing is acknowledged: iFood sends it again.
         registra(QStringLiteral("Resposta de eventos inválida: %1").arg(erro.errorString()),
                  QStringLiteral("ExecutaPolling"));
-        return;
+        return true;
     }
     if (!documento.isArray()) {
         registra(QStringLiteral("Resposta de eventos não é uma lista"), QStringLiteral("ExecutaPolling"));
         m_ifood.RequisicaoJson("POST", kCaminhoConfirmacao, texto.toUtf8());
-        return;
+        return true;
     }
+    bool bancoOk = true;
     QJsonArray confirmar;
     QSet<QString> buscados;
     for (const QJsonValue& valor : documento.array()) {
@@ -126,6 +127,7 @@ void PollingIfood::ProcessaEventos(const QString& texto)
                 // unacknowledged.
                 if (!cancelado())
                     registra(e.message(), QStringLiteral("ExecutaPolling"));
+                bancoOk = false;
                 break;
             }
             registra(QStringLiteral("Pedido %1 não gravado: %2").arg(evento.orderId, e.message()),
@@ -135,6 +137,7 @@ void PollingIfood::ProcessaEventos(const QString& texto)
     }
     if (!confirmar.isEmpty() && !cancelado())
         ConfirmaEventos(confirmar);
+    return bancoOk;
 }
 
 void PollingIfood::AbrePolling(const QString& orderId)

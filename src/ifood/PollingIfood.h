@@ -55,7 +55,8 @@ private:
     };
 
     void CarregaPendentes();
-    void ProcessaEventos(const QString& texto);
+    // False when a database failure stopped the writing.
+    bool ProcessaEventos(const QString& texto);
     void GravaEvento(const Evento& evento, QSet<QString>& buscados);
     void ReprisaPedidos();
     void AgendaReprise(const QString& orderId);

@@ -110,6 +110,11 @@ void TrabalhadorIfood::processar()
         const std::function<void()> trabalho = std::move(m_fila.front().second);
         m_fila.pop_front();
         try {
+            try {
+                m_dm->PreparaSessao();
+            } catch (const DbError&) {
+                // The job meets the same failure and deals with it as its own.
+            }
             trabalho();
         } catch (const std::exception& e) {
             GravaLogErro(kModulo, kTabela, false, QString::fromLocal8Bit(e.what()),

@@ -104,3 +104,50 @@ QString CenarioIfood::textoDoLog() const
     QFile log(ErrorLog::instance().filePath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
+
+QString CenarioIfood::novoPedido(const OrderShape& forma)
+{
+    const QString id = m_sim->addOrder(forma);
+    m_eventos.insert(m_sim->pendingEventIds().constLast(), {id, stageCode(OrderStage::Placed)});
+    return id;
+}
+
+QString CenarioIfood::novoEvento(const QString& orderId, OrderStage etapa)
+{
+    const QString evento = m_sim->addEvent(orderId, etapa);
+    m_eventos.insert(evento, {orderId, stageCode(etapa)});
+    return evento;
+}
+
+void CenarioIfood::registraEscritas()
+{
+    m_admin.exec(QStringLiteral("create table escrita (orderid text, code text, quando timestamptz)"));
+    m_admin.exec(QStringLiteral(
+        "create function registra_escrita() returns trigger language plpgsql as $$ begin "
+        "insert into escrita values (new.orderid, new.code, clock_timestamp()); return new; end $$"));
+    m_admin.exec(QStringLiteral("create trigger trescrita after insert or update on polling "
+                                "for each row execute function registra_escrita()"));
+}
+
+QString CenarioIfood::confirmacoesForaDeOrdem()
+{
+    QHash<int, QDateTime> chegada;
+    for (const RecordedRequest& r : m_sim->requests(Operation::Acknowledgment))
+        chegada.insert(r.number, r.receivedAtUtc);
+    for (const EventLogEntry& e : m_sim->eventLog()) {
+        if (e.kind != EventLogEntry::Acknowledged || !m_eventos.contains(e.eventId))
+            continue;
+        const auto [orderId, code] = m_eventos.value(e.eventId);
+        const QDateTime escrito =
+            m_admin
+                .scalar(QStringLiteral("select min(quando) from escrita where orderid = :o and code = :c"),
+                        {{QStringLiteral("o"), orderId}, {QStringLiteral("c"), code}})
+                .toDateTime();
+        if (!escrito.isValid())
+            return QStringLiteral("evento %1 (%2 %3) confirmado sem linha").arg(e.eventId, orderId, code);
+        if (escrito.toUTC() > chegada.value(e.requestNumber))
+            return QStringLiteral("evento %1 (%2 %3) confirmado antes de gravado")
+                .arg(e.eventId, orderId, code);
+    }
+    return {};
+}

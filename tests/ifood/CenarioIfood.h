@@ -45,6 +45,16 @@ public:
     void derrubaConexoes();
     QString textoDoLog() const;
 
+    // Orders and events made through these are remembered, so that acknowledgements can be
+    // checked against the rows written.
+    QString novoPedido(const ifoodsim::OrderShape& forma = {});
+    QString novoEvento(const QString& orderId, ifoodsim::OrderStage etapa);
+    // Every write of a `polling` row is recorded with the server's clock from now on.
+    void registraEscritas();
+    // Empty when every acknowledged event of novoPedido/novoEvento had its row written with its
+    // codes before the acknowledgement arrived; otherwise what went wrong.
+    QString confirmacoesForaDeOrdem();
+
 private:
     std::unique_ptr<ifoodsim::IfoodSimulator> m_sim;
     TestDatabase m_banco;
@@ -52,6 +62,24 @@ private:
     ConfiguracaoIfood m_configuracao;
     QDateTime m_agora;
     QTemporaryDir m_pastaLog;
+    QHash<QString, QPair<QString, QString>> m_eventos; // event id -> order id, code
+};
+
+#include "ifood/TCIdHTTP.h"
+#include "ifood/TCIfood.h"
+#include "ifood/TDMIfood.h"
+
+// The worker's objects built on the test's own thread, for tests that call them directly.
+struct IfoodNaThread
+{
+    explicit IfoodNaThread(CenarioIfood& c)
+        : dm(c.banco().settings()), ambiente(c.configuracao()), ifood(dm, ambiente, c.configuracao())
+    {
+        ifood.AbreIntegracao();
+    }
+    TDMIfood dm;
+    AmbienteHttp ambiente;
+    TCIfood ifood;
 };
 
 // Waits (the event loop running) until `condicao` holds or `ms` pass.

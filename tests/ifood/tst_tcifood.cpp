@@ -27,25 +27,22 @@ class TestTCIfood : public QObject
     Q_OBJECT
 
     std::unique_ptr<CenarioIfood> c;
-    std::unique_ptr<TDMIfood> dm;
-    std::unique_ptr<AmbienteHttp> ambiente;
-    std::unique_ptr<TCIfood> ifood;
+    std::unique_ptr<IfoodNaThread> t;
+    TCIfood* ifood = nullptr;
 
-    void abre() { ifood->AbreIntegracao(); }
+    // After the test has prepared the database, as the start does.
+    void abre()
+    {
+        t = std::make_unique<IfoodNaThread>(*c);
+        ifood = &t->ifood;
+    }
 
 private slots:
-    void init()
-    {
-        c = std::make_unique<CenarioIfood>();
-        dm = std::make_unique<TDMIfood>(c->banco().settings());
-        ambiente = std::make_unique<AmbienteHttp>(c->configuracao());
-        ifood = std::make_unique<TCIfood>(*dm, *ambiente, c->configuracao());
-    }
+    void init() { c = std::make_unique<CenarioIfood>(); }
     void cleanup()
     {
-        ifood.reset();
-        ambiente.reset();
-        dm.reset();
+        ifood = nullptr;
+        t.reset();
         c.reset();
     }
 
