@@ -23,13 +23,20 @@ QFont fonteTahoma(int pixels, bool bold)
     return f;
 }
 
+void pintaRotulo(QLabel* label, const QColor& cor)
+{
+    QPalette paleta = label->palette();
+    paleta.setColor(QPalette::WindowText, cor);
+    label->setPalette(paleta);
+}
+
 QLabel* rotuloCentrado(const QString& texto, QWidget* parent)
 {
     auto* label = new QLabel(texto, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(fonteTahoma(16, true));
-    label->setStyleSheet(QStringLiteral("color: red;"));
+    pintaRotulo(label, Qt::red);
     return label;
 }
 } // namespace
@@ -169,10 +176,10 @@ void TFPrincipal::ExibeStatusLoja(const StatusLojaTela& tela)
     lbMotivo->setText(tela.motivo);
     mMensagens->setPlainText(tela.mensagens);
     // Statuses outside the colour table keep the labels' last colour.
-    if (!tela.cor.isEmpty()) {
-        const QString estilo = QStringLiteral("color: %1;").arg(tela.cor);
-        lbStatus->setStyleSheet(estilo);
-        lbMotivo->setStyleSheet(estilo);
+    const QColor cor(tela.cor);
+    if (cor.isValid()) {
+        pintaRotulo(lbStatus, cor);
+        pintaRotulo(lbMotivo, cor);
     }
 }
 
