@@ -3,8 +3,6 @@
 #include "platform/data/Field.h"
 #include "shell/base/uFuncoesUteis.h"
 
-#include <QTimeZone>
-
 TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
     : QObject(parent), m_conexao(banco), m_integracao(m_conexao), m_polling(m_conexao)
 {
@@ -22,26 +20,14 @@ TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
     m_polling.setDefaultValues(true);
 }
 
-void TDMIfood::PreparaSessao()
+void TDMIfood::VerificaSessao()
 {
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            m_conexao.exec(QStringLiteral("select set_config('TimeZone', :fuso, false)"),
-                           {{QStringLiteral("fuso"), QString::fromLatin1(QTimeZone::systemTimeZoneId())}});
-            return;
-        } catch (const DbError& e) {
-            // A session lost while idle fails once, then the connection is opened again.
-            if (e.connectionLost() && tentativa == 0)
-                continue;
-            if (e.connectionLost() || e.sqlState().isEmpty() || e.sqlState().startsWith(QLatin1String("08")))
-                throw;
-            // A zone the server does not know: dates keep the server's zone; said once.
-            if (!m_fusoRecusado)
-                GravaLogErro(QStringLiteral("TDMIfood"), QString(), false, e.message(),
-                             QStringLiteral("PreparaSessao"));
-            m_fusoRecusado = true;
-            return;
-        }
+    try {
+        m_conexao.exec(QStringLiteral("select 1"));
+    } catch (const DbError& e) {
+        if (!e.connectionLost())
+            throw;
+        m_conexao.exec(QStringLiteral("select 1"));
     }
 }
 

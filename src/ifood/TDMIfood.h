@@ -21,11 +21,10 @@ public:
     // The `polling` row of the parameter `orderid`.
     Query& TabPolling() { return m_polling; }
 
-    // Makes the session read and write `timestamp` columns in this computer's local time: the
-    // driver sends date-times as UTC instants, which the server turns into its session zone.
-    // Called at the start of every job (a reconnected session starts in the server's zone).
-    // Throws DbError when the database cannot be reached.
-    void PreparaSessao();
+    // Makes sure the session is alive before a job: a session lost while idle (server restart)
+    // is opened again here instead of failing the job's first statement. Throws DbError when
+    // the database cannot be reached.
+    void VerificaSessao();
     // Closes and reopens QIntegracao. Throws DbError.
     void AbreIntegracao();
     // Reads the `integracao` row again (opening the query first if needed). Throws DbError.
@@ -40,5 +39,4 @@ private:
     Connection m_conexao;
     Query m_integracao;
     Query m_polling;
-    bool m_fusoRecusado = false;
 };

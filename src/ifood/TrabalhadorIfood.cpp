@@ -111,7 +111,7 @@ void TrabalhadorIfood::processar()
         m_fila.pop_front();
         try {
             try {
-                m_dm->PreparaSessao();
+                m_dm->VerificaSessao();
             } catch (const DbError&) {
                 // The job meets the same failure and deals with it as its own.
             }

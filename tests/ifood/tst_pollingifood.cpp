@@ -37,7 +37,7 @@ class TestPollingIfood : public QObject
     void ciclo()
     {
         try {
-            t->dm.PreparaSessao();
+            t->dm.VerificaSessao();
         } catch (const DbError&) {
         }
         polling->ExecutaPolling();

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 namespace {
 QString nextConnectionName()
@@ -65,6 +66,23 @@ void Connection::open()
     if (!db.open())
         throw DbError::fromSqlError(db.lastError());
     m_broken = false;
+    useLocalTimeZone(db);
+}
+
+void Connection::useLocalTimeZone(QSqlDatabase& db)
+{
+    // The driver sends date-times as instants and reads "timestamp without time zone" back as
+    // local wall time; the session must share the program's zone or every stored time shifts.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select set_config('TimeZone', $1, false)"));
+    q.addBindValue(QString::fromLatin1(QTimeZone::systemTimeZoneId()));
+    if (!q.exec()) {
+        if (isConnectionLoss(q.lastError()))
+            throw DbError::fromSqlError(q.lastError());
+        // A zone name the server does not know: keep the server's zone.
+        qWarning("PostgreSQL does not know the time zone %s: %s", QTimeZone::systemTimeZoneId().constData(),
+                 qPrintable(q.lastError().text()));
+    }
 }
 
 void Connection::close()

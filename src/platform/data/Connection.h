@@ -56,6 +56,8 @@ public:
     const QString& name() const { return m_name; }
 
 private:
+    static void useLocalTimeZone(QSqlDatabase& db);
+
     QString m_name;
     ConnectionSettings m_settings;
     bool m_broken = false;

@@ -2,12 +2,36 @@
 #include "platform/data/Connection.h"
 
 #include <QTest>
+#include <ctime>
 
 class TestConnection : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A zone away from UTC, where a shifted timestamp shows.
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+
+    void timestampsKeepTheirLocalWallTime()
+    {
+        TestDatabase db(TestDatabase::Template::Empty);
+        Connection c(db.settings());
+        c.exec(QStringLiteral("create table t (d timestamp without time zone)"));
+        const QDateTime quando(QDate(2024, 3, 5), QTime(14, 5, 9));
+        c.exec(QStringLiteral("insert into t values (:d)"), {{QStringLiteral("d"), quando}});
+        QCOMPARE(c.scalar(QStringLiteral("select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from t")).toString(),
+                 QStringLiteral("2024-03-05 14:05:09"));
+        QCOMPARE(c.scalar(QStringLiteral("select d from t")).toDateTime(), quando);
+        // The suite's zero date survives too.
+        const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+        c.exec(QStringLiteral("update t set d = :d"), {{QStringLiteral("d"), zero}});
+        QCOMPARE(c.scalar(QStringLiteral("select d from t")).toDateTime(), zero);
+    }
+
     void boundValuesAndScalar()
     {
         Connection c(testServerSettings());
