@@ -2,7 +2,7 @@
 
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
-#include "ifood/IntegracaoIfood.h"
+#include "ifood/IntegracaoIfoodWorker.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
@@ -12,6 +12,7 @@
 #include "shell/dialogs/DialogosReais.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <memory>
@@ -25,6 +26,15 @@ namespace {
 void mensagemPadrao(const QString& texto)
 {
     QMessageBox::information(nullptr, TituloAplicacao(), texto);
+}
+
+// The real integration: a worker on its own thread and connection to the company database.
+IntegracaoIfood* criaIntegracaoPadrao(const QString& pasta)
+{
+    auto* integracao =
+        new IntegracaoIfoodWorker(DMConexao().DBPostgres().settings(), ConfiguracaoIfood::ler(pasta));
+    integracao->setAbreEndereco([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    return integracao;
 }
 
 // Runs the login; true when a user logged in.
@@ -70,7 +80,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     VerificarAtualizacoes(DMConexao().DBPostgres().settings());
 
     std::unique_ptr<IntegracaoIfood> integracao(opcoes.criaIntegracao ? opcoes.criaIntegracao()
-                                                                      : new IntegracaoNaoAtivada);
+                                                                      : criaIntegracaoPadrao(opcoes.pasta));
     TFPrincipal principal(integracao.get());
     QObject::connect(&principal, &TFPrincipal::fechado, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     principal.show();

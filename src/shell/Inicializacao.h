@@ -13,8 +13,8 @@ struct OpcoesInicializacao
     QString pastaInstancia;
     // The plain message of a second start; a message box unless a test replaces it.
     std::function<void(const QString&)> mensagemSimples;
-    // Builds the iFood integration once a user has logged in; by default the integration
-    // waits for its activation.
+    // Builds the iFood integration once a user has logged in; by default the worker that
+    // talks to the iFood Merchant API named in arquivo.ini.
     std::function<IntegracaoIfood*()> criaIntegracao;
     // Keep the dialog provider already installed (tests script the answers); by default
     // the real alert and input windows are plugged in.

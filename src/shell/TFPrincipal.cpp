@@ -53,7 +53,6 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
 
     tmAtivaApp.setSingleShot(true);
     tmAtivaApp.setInterval(2000);
-    tmVerificaStatusLoja.setInterval(10000);
     connect(&tmAtivaApp, &QTimer::timeout, this, &TFPrincipal::tmAtivaAppTimer);
 
     connect(m_integracao, &IntegracaoIfood::falhaAbertura, this, [this](const QString& mensagem) {
@@ -62,18 +61,12 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
         if (!m_fechando)
             tmAtivaApp.start();
     });
-    connect(m_integracao, &IntegracaoIfood::naoAtivado, this, [this] {
-        mostraBotaoAtivar();
-        tmVerificaStatusLoja.stop();
-    });
+    connect(m_integracao, &IntegracaoIfood::naoAtivado, this, [this] { mostraBotaoAtivar(); });
     connect(m_integracao, &IntegracaoIfood::tokenRecusado, this, [this] {
         ExibeAlerta(QStringLiteral("Código de autorização expirado. Ative o App Novamente"), TAPressioneESC);
         mostraBotaoAtivar();
     });
-    connect(m_integracao, &IntegracaoIfood::emExecucao, this, [this] {
-        btnAtivarIfood->hide();
-        tmVerificaStatusLoja.start();
-    });
+    connect(m_integracao, &IntegracaoIfood::emExecucao, this, [this] { btnAtivarIfood->hide(); });
     connect(m_integracao, &IntegracaoIfood::statusLoja, this, &TFPrincipal::ExibeStatusLoja);
     connect(btnAtivarIfood, &QPushButton::clicked, m_integracao, &IntegracaoIfood::ativar);
 
@@ -197,7 +190,6 @@ void TFPrincipal::closeEvent(QCloseEvent* event)
     }
     m_fechando = true;
     tmAtivaApp.stop();
-    tmVerificaStatusLoja.stop();
     m_integracao->encerrar();
     event->accept();
     emit fechado();

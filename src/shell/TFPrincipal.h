@@ -41,7 +41,6 @@ public:
     QPlainTextEdit* mMensagens = nullptr;
     QSystemTrayIcon* RxTrayIcon1 = nullptr;
     QTimer tmAtivaApp;
-    QTimer tmVerificaStatusLoja;
 
     int CodigoUltimaOrdenacao = 0;
     int Versao = 0;

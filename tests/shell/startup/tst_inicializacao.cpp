@@ -22,7 +22,10 @@ QByteArray arquivoIni(const QString& banco, const QString& usuario = {}, const Q
     QByteArray ini = QStringLiteral("[bd]\nhost=%1\nnome=%2\n").arg(s.host, banco).toUtf8();
     if (!usuario.isEmpty())
         ini += QStringLiteral("usuario=%1\nsenha=%2\n").arg(usuario, senha).toUtf8();
-    ini += QStringLiteral("[dadosbanco]\nlogin=%1\nsenha=%2\nporta=%3\n").arg(s.user, s.password).arg(s.port).toUtf8();
+    ini += QStringLiteral("[dadosbanco]\nlogin=%1\nsenha=%2\nporta=%3\n")
+               .arg(s.user, s.password)
+               .arg(s.port)
+               .toUtf8();
     return ini;
 }
 
@@ -86,16 +89,24 @@ private slots:
     {
         TestDatabase db(TestDatabase::Template::Base);
         TempAppDir dir;
-        dir.write(QStringLiteral("arquivo.ini"), arquivoIni(db.name(), QStringLiteral("admin"), QStringLiteral("admin")));
+        dir.write(QStringLiteral("arquivo.ini"),
+                  arquivoIni(db.name(), QStringLiteral("admin"), QStringLiteral("admin")));
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(false).answerAlerta(true);
         OpcoesInicializacao o = opcoesDeTeste(dir);
         QString titulo, status, motivo;
         bool botaoVisivel = false, abertaAposNao = false;
+        int tentativas = 0;
         o.aoMostrarPrincipal = [&](TFPrincipal& p) {
             p.tmAtivaApp.setInterval(50);
             titulo = p.windowTitle();
-            QTimer::singleShot(400, &p, [&] {
+            // Waits for the integration's start to end (the worker reads the database first).
+            auto* espera = new QTimer(&p);
+            espera->start(50);
+            QObject::connect(espera, &QTimer::timeout, &p, [&, espera] {
+                if (!p.btnAtivarIfood->isVisible() && ++tentativas < 200)
+                    return;
+                espera->stop();
                 botaoVisivel = p.btnAtivarIfood->isVisible();
                 status = p.lbStatus->text();
                 motivo = p.lbMotivo->text();
@@ -113,7 +124,8 @@ private slots:
         QCOMPARE(dialogos.alertTexts(), QStringList(2, QStringLiteral("Você deseja fechar o Programa?")));
 
         Connection c(db.settings());
-        QCOMPARE(c.scalar(QStringLiteral("select versaobanco from configuracao")).toString(), QStringLiteral("1500"));
+        QCOMPARE(c.scalar(QStringLiteral("select versaobanco from configuracao")).toString(),
+                 QStringLiteral("1500"));
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from configuracaoformulario f join funcionario u "
                                          "on u.codfuncionario = f.codfuncionario where u.usuario = 'admin' "
                                          "and f.formulario = 'FPrincipal' and f.codigoultimaordenacao = 0"))
