@@ -9,6 +9,7 @@
 #include "shell/ProgressoJanela.h"
 #include "shell/TFPrincipal.h"
 #include "shell/base/ErrorLog.h"
+#include "shell/base/uFuncoesUteis.h"
 #include "shell/dialogs/DialogosReais.h"
 
 #include <QApplication>
@@ -33,7 +34,15 @@ IntegracaoIfood* criaIntegracaoPadrao(const QString& pasta)
 {
     auto* integracao =
         new IntegracaoIfoodWorker(DMConexao().DBPostgres().settings(), ConfiguracaoIfood::ler(pasta));
-    integracao->setAbreEndereco([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    integracao->setAbreEndereco([](const QUrl& url) {
+        if (QDesktopServices::openUrl(url))
+            return true;
+        // No browser to open it (a bare kiosk machine): the user still needs the address.
+        ExibeAlerta(QStringLiteral("Abra este endereço no navegador para obter o código de autorização:\n") +
+                        url.toString(),
+                    TAPressioneESC);
+        return true;
+    });
     return integracao;
 }
 

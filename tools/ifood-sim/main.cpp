@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace ifoodsim;
@@ -56,6 +58,37 @@ bool applyFault(const QString& kind, const QString& spec, Faults (&faults)[kOper
     return true;
 }
 
+// The store statuses a demo goes through, one after the other, as iFood words them.
+StoreStatus demoStatus(int step)
+{
+    StoreStatus s;
+    switch (step % 4) {
+    case 0:
+        s.state = QStringLiteral("OK");
+        s.message = {QStringLiteral("Loja aberta"), QStringLiteral("Recebendo pedidos normalmente")};
+        break;
+    case 1:
+        s.state = QStringLiteral("WARNING");
+        s.message = {QStringLiteral("Loja aberta com restrições"),
+                     QStringLiteral("Área de entrega reduzida")};
+        s.validations = {
+            {QStringLiteral("Entregador indisponível"), QStringLiteral("Pedidos de entrega podem atrasar")}};
+        break;
+    case 2:
+        s.state = QStringLiteral("CLOSED");
+        s.message = {QStringLiteral("Loja fechada"), QStringLiteral("Fora do horário de funcionamento")};
+        s.validations = {{QStringLiteral("Horário de funcionamento"), QStringLiteral("Abre às 11:00")},
+                         {QStringLiteral("Pausa programada"), QStringLiteral("Sem pausa ativa")}};
+        break;
+    default:
+        s.state = QStringLiteral("ERROR");
+        s.message = {QStringLiteral("Loja fechada"), QStringLiteral("Problema na integração")};
+        s.validations = {{QStringLiteral("Conexão"), QStringLiteral("O sistema da loja não responde")}};
+        break;
+    }
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,8 +127,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption storeState(QStringLiteral("store-state"),
                                         QStringLiteral("Store state: OK, WARNING, CLOSED or ERROR."),
                                         QStringLiteral("state"), QStringLiteral("OK"));
-    parser.addOptions(
-        {port, rate, orders, seed, expiresIn, order404, clientId, clientSecret, tlsCert, tlsKey, storeState});
+    const QCommandLineOption storeCycle(QStringLiteral("store-cycle"),
+                                        QStringLiteral("Change the store state every SECS seconds (demo)."),
+                                        QStringLiteral("secs"));
+    parser.addOptions({port, rate, orders, seed, expiresIn, order404, clientId, clientSecret, tlsCert, tlsKey,
+                       storeState, storeCycle});
     for (const FaultOption& f : kFaultOptions)
         parser.addOption(
             QCommandLineOption(QLatin1String(f.name), QLatin1String(f.help), QStringLiteral("spec")));
@@ -141,6 +177,13 @@ int main(int argc, char* argv[])
     if (!sim.start(&error)) {
         std::fprintf(stderr, "ifood-sim: %s\n", qPrintable(error));
         return 1;
+    }
+    QTimer cycle;
+    int step = 0;
+    if (parser.isSet(storeCycle)) {
+        sim.setStoreStatus(demoStatus(step));
+        QObject::connect(&cycle, &QTimer::timeout, [&] { sim.setStoreStatus(demoStatus(++step)); });
+        cycle.start(std::max(1, parser.value(storeCycle).toInt()) * 1000);
     }
     std::printf("%s\n", qPrintable(sim.baseUrl()));
     std::fflush(stdout);
