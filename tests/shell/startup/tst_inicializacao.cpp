@@ -1,3 +1,4 @@
+#include "ApoioConexao.h"
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
@@ -15,20 +16,6 @@
 #include <QTimer>
 
 namespace {
-// arquivo.ini pointing at the test server and `banco`, with a remembered login when given.
-QByteArray arquivoIni(const QString& banco, const QString& usuario = {}, const QString& senha = {})
-{
-    const ConnectionSettings s = testServerSettings();
-    QByteArray ini = QStringLiteral("[bd]\nhost=%1\nnome=%2\n").arg(s.host, banco).toUtf8();
-    if (!usuario.isEmpty())
-        ini += QStringLiteral("usuario=%1\nsenha=%2\n").arg(usuario, senha).toUtf8();
-    ini += QStringLiteral("[dadosbanco]\nlogin=%1\nsenha=%2\nporta=%3\n")
-               .arg(s.user, s.password)
-               .arg(s.port)
-               .toUtf8();
-    return ini;
-}
-
 OpcoesInicializacao opcoesDeTeste(const TempAppDir& dir)
 {
     OpcoesInicializacao o;
@@ -72,7 +59,7 @@ private slots:
     {
         TestDatabase db(TestDatabase::Template::Current);
         TempAppDir dir;
-        dir.write(QStringLiteral("arquivo.ini"), arquivoIni(db.name()));
+        dir.write(QStringLiteral("arquivo.ini"), arquivoIniTeste(db.name()));
         ScriptedDialogs dialogos;
         OpcoesInicializacao o = opcoesDeTeste(dir);
         bool principal = false;
@@ -90,7 +77,7 @@ private slots:
         TestDatabase db(TestDatabase::Template::Base);
         TempAppDir dir;
         dir.write(QStringLiteral("arquivo.ini"),
-                  arquivoIni(db.name(), QStringLiteral("admin"), QStringLiteral("admin")));
+                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(false).answerAlerta(true);
         OpcoesInicializacao o = opcoesDeTeste(dir);
