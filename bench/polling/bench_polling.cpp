@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
+#include <malloc.h>
+#include <optional>
 #include <stdexcept>
 
 using namespace ifoodsim;
@@ -30,6 +32,8 @@ constexpr int kIntervaloDiaMs = 50;
 constexpr int kIntervaloTelaDiaMs = 17;
 constexpr int kCiclosAquecimento = 10;
 constexpr int kPrazoMs = 60000;
+constexpr int kRodadasVazao = 3;
+constexpr int kOrcamentoVazaoMs = 20000;
 
 void falha(const QString& mensagem)
 {
@@ -50,6 +54,17 @@ double memoriaResidenteMb()
     }
     falha(QStringLiteral("VmRSS ausente"));
     return 0;
+}
+
+// The heap that the in-process simulator takes to keep a day's order documents, which it never
+// lets go: part of the process's growth that is not the integration's.
+double heapDoSimuladorMb()
+{
+    IfoodSimulator simulador(CenarioIfood::configuracaoSimulador());
+    const size_t antes = mallinfo2().uordblks;
+    for (int i = 0; i < kPedidosDia; ++i)
+        simulador.addOrder();
+    return double(mallinfo2().uordblks - antes) / (1024.0 * 1024.0);
 }
 
 // The benchmark server has no templates yet: the same tool as the test run builds them.
@@ -138,14 +153,18 @@ void memoriaDoDia()
     QElapsedTimer relogio;
     relogio.start();
     QStringList pedidos;
+    QStringList quartos; // the resident memory at each quarter of the day: a plateau or a slope
     const int passos = kPedidosDia + 6;
     for (int passo = 0; passo < passos; ++passo) {
         passoDoDia(c, pedidos, passo);
         aguardaOuFalha([&] { return c.sim().pendingEventIds().isEmpty(); }, "eventos do dia");
         c.sim().clearRecords(); // the simulator's own log is not the integration's memory
+        if ((passo + 1) % (kPedidosDia / 4) == 0 && quartos.size() < 4)
+            quartos << QString::number(memoriaResidenteMb(), 'f', 1);
     }
     aguardaOuFalha([&] { return ciclos >= kCiclosAquecimento; }, "primeiros ciclos");
     const double fim = memoriaResidenteMb();
+    integracao.reset();
     const int concluidos = linhasCompletas(c, stageCode(OrderStage::Concluded));
     if (concluidos != kPedidosDia)
         falha(QStringLiteral("dia: %1 de %2 pedidos concluídos com o documento")
@@ -155,7 +174,10 @@ void memoriaDoDia()
                 kPedidosDia, passos, ciclos, double(relogio.elapsed()) / 1000.0, 2 * kIntervaloDiaMs);
     std::printf("rss before the integration: %.1f MB\n", inicio);
     std::printf("rss after %d cycles: %.1f MB\n", kCiclosAquecimento, aquecida);
+    std::printf("rss at each quarter of the day: %s MB\n", qPrintable(quartos.join(QStringLiteral(", "))));
     std::printf("rss at the end of the day: %.1f MB\n", fim);
+    std::printf("of that, the in-process simulator keeps the day's %d order documents: %.1f MB of heap\n",
+                kPedidosDia, heapDoSimuladorMb());
     std::printf("memory: %.0f MB (goal <= 80 MB), growth after warm-up: %.1f MB\n", fim, fim - aquecida);
 }
 
@@ -199,12 +221,19 @@ Duracao duracaoNoSimulador(CenarioIfood& c)
     return d;
 }
 
-void imprime(const char* quem, const Duracao& d, const QString& extra)
+// One run of either side: its times and what else it has to say.
+struct Rodada
 {
-    std::printf("%s: %d orders (%d events) in %.0f ms (PLACED part %.0f ms, CONFIRMED part %.0f ms), "
-                "%d requests%s\n",
-                quem, kPedidosVazao, 2 * kPedidosVazao, d.totalMs, d.colocadosMs, d.confirmadosMs,
-                d.requisicoes, qPrintable(extra));
+    Duracao d;
+    QString extra;
+};
+
+void imprime(const char* quem, int rodadas, const Rodada& r)
+{
+    std::printf("%s (best of %d): %d orders (%d events) in %.0f ms (PLACED part %.0f ms, CONFIRMED part "
+                "%.0f ms), %d requests%s\n",
+                quem, rodadas, kPedidosVazao, 2 * kPedidosVazao, r.d.totalMs, r.d.colocadosMs,
+                r.d.confirmadosMs, r.d.requisicoes, qPrintable(r.extra));
 }
 
 void confereVazao(CenarioIfood& c, const char* quem)
@@ -219,7 +248,7 @@ void confereVazao(CenarioIfood& c, const char* quem)
                   .arg(c.sim().pendingEventIds().size()));
 }
 
-double vazaoPrograma()
+Rodada vazaoPrograma()
 {
     CenarioIfood c;
     c.ativa();
@@ -229,27 +258,46 @@ double vazaoPrograma()
     aguardaOuFalha([&] { return c.sim().pendingEventIds().isEmpty() && ciclos > 0; }, "eventos do programa");
     integracao.reset();
     confereVazao(c, "programa");
-    const Duracao d = duracaoNoSimulador(c);
-    imprime("program", d, QStringLiteral(", %1 cycles").arg(ciclos));
     if (!c.textoDoLog().isEmpty())
         std::printf("program error log:\n%s\n", qPrintable(c.textoDoLog()));
-    return d.totalMs;
+    return {duracaoNoSimulador(c), QStringLiteral(", %1 cycles").arg(ciclos)};
 }
 
-double vazaoPiso()
+Rodada vazaoPiso()
 {
     CenarioIfood c;
     criaPedidosVazao(c);
     const ResultadoPiso r =
         ExecutaPiso(QUrl(c.sim().baseUrl()), c.sim().issueTokens().accessToken, c.banco().settings());
     confereVazao(c, "piso");
-    const Duracao d = duracaoNoSimulador(c);
-    imprime("floor", d,
-            QStringLiteral(", %1 statements (HTTP %2 ms, SQL %3 ms)")
-                .arg(r.escritas)
-                .arg(r.httpMs, 0, 'f', 0)
-                .arg(r.sqlMs, 0, 'f', 0));
-    return d.totalMs;
+    return {duracaoNoSimulador(c), QStringLiteral(", %1 statements (HTTP %2 ms, %3 ms a request; SQL %4 ms)")
+                                       .arg(r.escritas)
+                                       .arg(r.httpMs, 0, 'f', 0)
+                                       .arg(r.httpMs / r.requisicoes, 0, 'f', 2)
+                                       .arg(r.sqlMs, 0, 'f', 0)};
+}
+
+// The two sides in turn, the best run of each kept: one run is noisy on a shared machine. A slow
+// peer (a run of many seconds) stops the repetitions early, so the whole stays bounded.
+void vazao()
+{
+    std::optional<Rodada> programa;
+    std::optional<Rodada> piso;
+    int rodadas = 0;
+    QElapsedTimer tempo;
+    tempo.start();
+    while (rodadas < kRodadasVazao && (rodadas == 0 || tempo.elapsed() < kOrcamentoVazaoMs)) {
+        const Rodada p = vazaoPrograma();
+        const Rodada f = vazaoPiso();
+        if (!programa || p.d.totalMs < programa->d.totalMs)
+            programa = p;
+        if (!piso || f.d.totalMs < piso->d.totalMs)
+            piso = f;
+        ++rodadas;
+    }
+    imprime("program", rodadas, *programa);
+    imprime("floor", rodadas, *piso);
+    std::printf("ratio: %.2f (goal <= 1.5)\n", programa->d.totalMs / piso->d.totalMs);
 }
 
 } // namespace
@@ -260,9 +308,7 @@ int main(int argc, char** argv)
     try {
         criaModelos();
         memoriaDoDia();
-        const double programa = vazaoPrograma();
-        const double piso = vazaoPiso();
-        std::printf("ratio: %.2f (goal <= 1.5)\n", programa / piso);
+        vazao();
     } catch (const DbError& e) {
         std::fprintf(stderr, "bench_polling: %s\n", qPrintable(e.message()));
         return 1;
