@@ -93,6 +93,8 @@ bool HttpFrontEnd::start(const QString& host, quint16 port, const QString& certF
     d->server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // Short keep-alive waits so that stop() returns promptly.
     d->server->set_keep_alive_timeout(1);
+    // Small answers go out at once instead of waiting on the client's delayed acknowledgement.
+    d->server->set_tcp_nodelay(true);
     auto route = [handler](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record = toRecord(req);
         const SimAnswer answer = handler(record);

@@ -33,6 +33,7 @@ Connection::Connection(const ConnectionSettings& settings)
 
 Connection::~Connection()
 {
+    forgetPrepared();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid())
@@ -55,6 +56,7 @@ void Connection::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver QPSQL do Qt não está instalado."));
+    forgetPrepared();
     if (db.isOpen())
         db.close();
     db.setHostName(m_settings.host);
@@ -87,6 +89,7 @@ void Connection::useLocalTimeZone(QSqlDatabase& db)
 
 void Connection::close()
 {
+    forgetPrepared();
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -154,4 +157,52 @@ QVariant Connection::scalar(const QString& sql, const QVariantMap& params)
 QSqlQuery Connection::query(const QString& sql, const QVariantMap& params)
 {
     return run(*this, sql, params);
+}
+
+void Connection::forgetPrepared()
+{
+    m_prepared.clear();
+}
+
+QSqlQuery& Connection::runPrepared(const QString& sql, const QVariantMap& params)
+{
+    constexpr int kMaxPrepared = 200;
+    const QSqlDatabase db = database(); // may reconnect, which forgets every kept statement
+    std::shared_ptr<Prepared> prepared = m_prepared.value(sql);
+    if (!prepared) {
+        if (m_prepared.size() >= kMaxPrepared)
+            m_prepared.clear();
+        prepared = std::make_shared<Prepared>(Prepared{QSqlQuery(db), {}});
+        prepared->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!prepared->query.prepare(toPositionalParams(sql, prepared->order))) {
+            const QSqlError error = prepared->query.lastError();
+            noteError(error);
+            throw DbError::fromSqlError(error);
+        }
+        m_prepared.insert(sql, prepared);
+    }
+    QSqlQuery& q = prepared->query;
+    for (int i = 0; i < prepared->order.size(); ++i)
+        q.bindValue(i, params.value(prepared->order.at(i)));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        noteError(error);
+        if (error.nativeErrorCode() == QLatin1String("0A000"))
+            m_prepared.remove(sql);
+        throw DbError::fromSqlError(error);
+    }
+    return q;
+}
+
+QSqlQuery& Connection::preparedQuery(const QString& sql, const QVariantMap& params)
+{
+    try {
+        return runPrepared(sql, params);
+    } catch (const DbError& e) {
+        // A table changed under a kept statement ("cached plan must not change result type"):
+        // prepared anew once.
+        if (e.sqlState() != QLatin1String("0A000"))
+            throw;
+        return runPrepared(sql, params);
+    }
 }

@@ -2,11 +2,14 @@
 
 #include "platform/data/DbError.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 
 struct ConnectionSettings
 {
@@ -48,6 +51,10 @@ public:
     // result is not forward-only (the driver then reports each column's table) and numeric
     // columns arrive as double.
     QSqlQuery query(const QString& sql, const QVariantMap& params = {});
+    // As query(), through a server-side prepared statement kept for the session, so a statement
+    // run again costs one round trip instead of three. The result belongs to the connection and
+    // is valid only until its next statement: read it at once.
+    QSqlQuery& preparedQuery(const QString& sql, const QVariantMap& params);
 
     // Called by users of database() when a statement failed: a lost connection is
     // dropped so that the next use reconnects.
@@ -56,9 +63,18 @@ public:
     const QString& name() const { return m_name; }
 
 private:
+    struct Prepared
+    {
+        QSqlQuery query;
+        QStringList order; // parameter names by position
+    };
+
     static void useLocalTimeZone(QSqlDatabase& db);
+    void forgetPrepared();
+    QSqlQuery& runPrepared(const QString& sql, const QVariantMap& params);
 
     QString m_name;
     ConnectionSettings m_settings;
     bool m_broken = false;
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared; // by statement text, this session only
 };

@@ -359,7 +359,7 @@ void Query::open()
 {
     if (isActive())
         return;
-    QSqlQuery q = m_connection->query(m_sql, boundParams(m_paramNames, m_params));
+    QSqlQuery& q = m_connection->preparedQuery(m_sql, boundParams(m_paramNames, m_params));
     buildFields(q.record());
     emit viewAboutToBeReset();
     loadRows(q);
@@ -416,7 +416,7 @@ void Query::refresh()
             keyVals << m_rows[size_t(m_view[size_t(m_cur)])].values.at(i);
     const int oldRecNo = recNo();
 
-    QSqlQuery q = m_connection->query(m_sql, boundParams(m_paramNames, m_params));
+    QSqlQuery& q = m_connection->preparedQuery(m_sql, boundParams(m_paramNames, m_params));
     buildFields(q.record());
     emit viewAboutToBeReset();
     loadRows(q);
@@ -845,7 +845,7 @@ QList<QVariant> Query::writeRow(const Row& row)
     };
 
     if (row.status == RowStatus::Deleted) {
-        checkOne(m_connection->query(QStringLiteral("delete from ") + table + whereKey(), params));
+        checkOne(m_connection->preparedQuery(QStringLiteral("delete from ") + table + whereKey(), params));
         return {};
     }
     QStringList cols, values, returning;
@@ -868,7 +868,7 @@ QList<QVariant> Query::writeRow(const Row& row)
     }
     if (row.status == RowStatus::Modified) {
         if (!cols.isEmpty())
-            checkOne(m_connection->query(
+            checkOne(m_connection->preparedQuery(
                 QStringLiteral("update %1 set %2").arg(table, cols.join(QStringLiteral(", "))) + whereKey(),
                 params));
         return {};
@@ -877,7 +877,7 @@ QList<QVariant> Query::writeRow(const Row& row)
         cols.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
                        : QStringLiteral("insert into %1 (%2) values (%3)")
                              .arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    QSqlQuery q = m_connection->query(
+    QSqlQuery& q = m_connection->preparedQuery(
         sql + QStringLiteral(" returning ") + returning.join(QStringLiteral(", ")), params);
     QList<QVariant> out = row.values;
     if (q.next()) {
@@ -941,10 +941,14 @@ void Query::applyUpdates()
               [this](int a, int b) { return m_rows[size_t(a)].changeSeq < m_rows[size_t(b)].changeSeq; });
     // Server answers are kept aside until the commit, so a failure leaves the cache as it was.
     std::vector<std::pair<int, QList<QVariant>>> returned;
-    runInTransaction([&] {
-        for (int i : order)
-            returned.emplace_back(i, writeRow(m_rows[size_t(i)]));
-    });
+    // One statement is atomic by itself; several go in one transaction.
+    if (order.size() == 1)
+        returned.emplace_back(order.front(), writeRow(m_rows[size_t(order.front())]));
+    else
+        runInTransaction([&] {
+            for (int i : order)
+                returned.emplace_back(i, writeRow(m_rows[size_t(i)]));
+        });
     std::vector<int> deleted;
     for (auto& [i, values] : returned) {
         Row& r = m_rows[size_t(i)];

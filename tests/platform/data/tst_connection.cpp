@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "platform/data/Connection.h"
 
+#include <QSqlRecord>
 #include <QTest>
 #include <ctime>
 
@@ -56,6 +57,36 @@ private slots:
         }
         // The connection is still usable after a statement error.
         QCOMPARE(c.scalar(QStringLiteral("select 2")).toInt(), 2);
+    }
+
+    // Kept statements follow table changes and reconnections, and a failed one stays usable.
+    void preparedStatementsSurviveChanges()
+    {
+        TestDatabase db(TestDatabase::Template::Empty);
+        Connection c(db.settings());
+        c.exec(QStringLiteral("create table t (id integer primary key, nome varchar(10))"));
+        const QString insere = QStringLiteral("insert into t values (:id, :nome)");
+        c.preparedQuery(insere, {{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("a")}});
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 c.preparedQuery(insere, {{QStringLiteral("id"), 1},
+                                                          {QStringLiteral("nome"), QStringLiteral("b")}}));
+        c.preparedQuery(insere, {{QStringLiteral("id"), 2}, {QStringLiteral("nome"), QStringLiteral("b")}});
+
+        const QString todos = QStringLiteral("select * from t where id >= :min order by id");
+        QCOMPARE(c.preparedQuery(todos, {{QStringLiteral("min"), 0}}).record().count(), 2);
+        c.exec(QStringLiteral("alter table t add column extra integer"));
+        QSqlQuery& q = c.preparedQuery(todos, {{QStringLiteral("min"), 2}});
+        QCOMPARE(q.record().count(), 3);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), QStringLiteral("b"));
+
+        Connection killer(testServerSettings());
+        killer.exec(QStringLiteral("select pg_terminate_backend(:pid)"),
+                    {{QStringLiteral("pid"), c.scalar(QStringLiteral("select pg_backend_pid()"))}});
+        QVERIFY_THROWS_EXCEPTION(DbError, c.preparedQuery(todos, {{QStringLiteral("min"), 0}}));
+        QSqlQuery& again = c.preparedQuery(todos, {{QStringLiteral("min"), 0}});
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toInt(), 1);
     }
 
     void wrongPasswordIsRefused()
