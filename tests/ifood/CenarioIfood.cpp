@@ -138,9 +138,12 @@ QString CenarioIfood::confirmacoesForaDeOrdem()
         if (e.kind != EventLogEntry::Acknowledged || !m_eventos.contains(e.eventId))
             continue;
         const auto [orderId, code] = m_eventos.value(e.eventId);
+        // The simulator stamps arrivals to the millisecond: a write and its acknowledgement may
+        // fall in the same one.
         const QDateTime escrito =
             m_admin
-                .scalar(QStringLiteral("select min(quando) from escrita where orderid = :o and code = :c"),
+                .scalar(QStringLiteral("select date_trunc('milliseconds', min(quando)) from escrita "
+                                       "where orderid = :o and code = :c"),
                         {{QStringLiteral("o"), orderId}, {QStringLiteral("c"), code}})
                 .toDateTime();
         if (!escrito.isValid())
