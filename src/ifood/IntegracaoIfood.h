@@ -43,15 +43,3 @@ signals:
     // A new store status to show.
     void statusLoja(const StatusLojaTela& tela);
 };
-
-// Until the merchant activates the program, the integration only says so.
-class IntegracaoNaoAtivada : public IntegracaoIfood
-{
-    Q_OBJECT
-
-public:
-    using IntegracaoIfood::IntegracaoIfood;
-    void iniciar() override { emit naoAtivado(); }
-    void ativar() override {}
-    void encerrar() override {}
-};

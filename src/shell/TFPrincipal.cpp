@@ -3,7 +3,6 @@
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "shell/base/uFuncoesUteis.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
