@@ -28,6 +28,8 @@ public:
     };
 
     const QString& name() const { return m_name; }
+    // The dataset the field belongs to.
+    Query& query() const { return *m_query; }
     int index() const { return m_index; }
     Kind kind() const { return m_kind; }
     // The suite's name of the field class, e.g. "TStringField", "TIntegerField".
