@@ -55,12 +55,18 @@ bool executaLogin()
 }
 } // namespace
 
-int ExecutaPrograma(const OpcoesInicializacao& opcoes)
+void PreparaAplicacao()
 {
-    QApplication::setApplicationDisplayName(TituloAplicacao());
+    // No application display name: the platform would append it to every window title, and
+    // the windows' titles must read exactly as the program sets them.
     // Only the main window's confirmed close ends the program: not the login closing before
     // it exists, nor an alert closing while it is hidden in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int ExecutaPrograma(const OpcoesInicializacao& opcoes)
+{
+    PreparaAplicacao();
     if (!opcoes.pasta.isEmpty())
         ErrorLog::instance().setDirectory(opcoes.pasta);
 

@@ -27,5 +27,8 @@ struct OpcoesInicializacao
 // schema update, the main window and its event loop. Returns the process exit code.
 int ExecutaPrograma(const OpcoesInicializacao& opcoes = {});
 
+// What the program sets on the application before any window exists (ExecutaPrograma does it).
+void PreparaAplicacao();
+
 // The title of the application and of the login window.
 QString TituloAplicacao();

@@ -32,6 +32,7 @@ void pintaRotulo(QLabel* label, const QColor& cor)
 QLabel* rotuloCentrado(const QString& texto, QWidget* parent)
 {
     auto* label = new QLabel(texto, parent);
+    label->setTextFormat(Qt::PlainText); // the status lines show iFood's own texts
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(fonteTahoma(16, true));

@@ -4,6 +4,7 @@
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "database/schema/BaseSchema.h"
+#include "platform/data/DbError.h"
 #include "security/uADM.h"
 #include "security/ui/TFADM.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -35,6 +37,21 @@ void quandoTFADMAbrir(std::function<void(TFADM&)> acao)
     });
     espera->start();
 }
+// Lets a test watch the events of every object.
+class FiltroDeEventos : public QObject
+{
+public:
+    explicit FiltroDeEventos(std::function<void(QObject*, QEvent*)> observa) : m_observa(std::move(observa))
+    {}
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        m_observa(alvo, evento);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_observa;
+};
 } // namespace
 
 class TstLiberacaoAdm : public QObject
@@ -150,6 +167,44 @@ private slots:
         const int quem = liberado ? m_admin : 0;
         QCOMPARE(DM1().CodFuncionarioLiberacao, quem);
         QCOMPARE(registros(), QStringList{QStringLiteral("%1|%2|%3").arg(kFormulario, kOperacao).arg(quem)});
+    }
+
+    // The list is read before the window opens: a database out of reach reaches the caller, who
+    // logs it and answers no, and no window ever appears.
+    void bancoForaDoArChegaAoChamador()
+    {
+        usaCartao(false);
+        Connection& db = DMConexao().DBPostgres();
+        const ConnectionSettings antes = db.settings();
+        ConnectionSettings fora = antes;
+        fora.port = 1; // nothing listens there
+        db.setSettings(fora);
+        const auto volta = qScopeGuard([&] { db.setSettings(antes); });
+        bool mostrada = false;
+        FiltroDeEventos filtro([&](QObject* alvo, QEvent* evento) {
+            if (evento->type() == QEvent::Show && qobject_cast<TFADM*>(alvo))
+                mostrada = true;
+        });
+        qApp->installEventFilter(&filtro);
+
+        bool liberado = true;
+        QString erro;
+        try {
+            liberado = SolicitarLiberacaoADM(kOperacao, kFormulario);
+        } catch (const DbError& e) {
+            erro = QString::fromUtf8(e.what());
+            GravaLogErro(kFormulario, QString(), false, erro, QStringLiteral("BtnExcluirClick"));
+            liberado = false;
+        }
+        qApp->removeEventFilter(&filtro);
+        QVERIFY(!liberado);
+        QVERIFY(!erro.isEmpty());
+        QVERIFY(!mostrada);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(m_ambiente->log().contains(QStringLiteral("BtnExcluirClick")));
+        QVERIFY(m_ambiente->log().contains(erro));
+        db.setSettings(antes);
+        QCOMPARE(registros(), QStringList()); // nothing could be recorded
     }
 
     void porCartao_data()

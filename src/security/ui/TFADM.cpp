@@ -3,17 +3,13 @@
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
 #include "platform/data/QueryTableModel.h"
-#include "security/ui/EnterTab.h"
-#include "shell/dialogs/OcultaTeclado.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +17,7 @@ constexpr int kLarguraTeclado = 220;
 }
 
 TFADM::TFADM(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Label1(new QLabel),
+    : ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Label1(new QLabel),
       DBLookupComboBox1(new QComboBox), Edit2(new QLineEdit),
       BitBtn1(new QPushButton(QStringLiteral("Confirmar"))),
       BitBtn2(new QPushButton(QStringLiteral("Cancelar")))
@@ -59,7 +55,8 @@ TFADM::TFADM(QWidget* parent)
     layout->addLayout(conteudo, 1);
     layout->addWidget(pnTeclado);
     resize(360 + kLarguraTeclado, 230);
-    EnterTab::instala(this);
+    setEnterMovesFocus(true);
+    setKeyboardPanel(KeyboardPanel::Beside);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFADM::confirma);
     connect(BitBtn2, &QPushButton::clicked, this, &TFADM::reject);
@@ -90,16 +87,18 @@ QWidget* TFADM::criaTeclado()
     return painel;
 }
 
-void TFADM::showEvent(QShowEvent* event)
+void TFADM::abreLista()
 {
-    QDialog::showEvent(event);
-    OcultaTeclado(this, true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     m_listaUsuariosAdm->close();
     m_listaUsuariosAdm->open();
     m_listaUsuariosAdm->first();
     DBLookupComboBox1->setModelColumn(qMax(0, m_modelo->columnOf(QStringLiteral("nome"))));
+    DBLookupComboBox1->setCurrentIndex(-1);
+}
+
+void TFADM::showEvent(QShowEvent* event)
+{
+    ModalDialog::showEvent(event);
     DBLookupComboBox1->setCurrentIndex(-1);
     DBLookupComboBox1->setFocus();
 }
@@ -122,7 +121,7 @@ void TFADM::confirma()
 void TFADM::reject()
 {
     m_resposta = {};
-    done(mrCancel);
+    ModalDialog::reject();
 }
 
 RespostaADM TFADM::pergunta()
@@ -131,6 +130,8 @@ RespostaADM TFADM::pergunta()
     janela.QListaUsuariosAdm().setFilter(QStringLiteral("Administrador=true"));
     janela.QListaUsuariosAdm().setFiltered(true);
     janela.Label1->setText(QStringLiteral("Administrador"));
+    // Read before showing: a database error then reaches the caller, not the show event.
+    janela.abreLista();
     janela.exec();
     return janela.resposta();
 }

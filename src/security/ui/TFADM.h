@@ -1,8 +1,8 @@
 #pragma once
 
 #include "security/uADM.h"
+#include "shell/dialogs/ModalDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class DataSource;
@@ -14,18 +14,20 @@ class Query;
 class QueryTableModel;
 
 // The administrator authorisation window: an employee of the list and his password.
-class TFADM : public QDialog
+class TFADM : public ModalDialog
 {
     Q_OBJECT
 
 public:
-    enum { mrOk = 1, mrCancel = 2 };
-
     explicit TFADM(QWidget* parent = nullptr);
     ~TFADM() override;
 
-    // Creates the window listing administrators only, shows it modally and answers.
+    // Creates the window listing administrators only, shows it modally and answers. Throws
+    // DbError, before anything is shown, when the list cannot be read.
     static RespostaADM pergunta();
+
+    // Reads the employee list afresh, with no one chosen. Throws DbError.
+    void abreLista();
 
     Query& QListaUsuariosAdm() const { return *m_listaUsuariosAdm; }
     // What the user did; valid once the window closed.

@@ -3,20 +3,17 @@
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "security/Login.h"
-#include "security/ui/EnterTab.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 TFLogin::TFLogin(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       DBLookupComboBox1(new QComboBox), EdtUsuario(new QLineEdit), EdtSenha(new QLineEdit),
       BtnConfirmar(new QPushButton(QStringLiteral("&Confirmar"))),
       BtnCancelar(new QPushButton(QStringLiteral("C&ancelar"))),
@@ -54,7 +51,7 @@ TFLogin::TFLogin(QWidget* parent)
     setTabOrder(EdtSenha, BtnConfirmar);
     setTabOrder(BtnConfirmar, BtnCancelar);
     resize(460, 170);
-    EnterTab::instala(this);
+    setEnterMovesFocus(true);
 
     // The list follows the company list's current row and moves it when the user picks.
     ListaEmpresas& empresas = DMListaBancos().QListaEmpresas();
@@ -71,14 +68,12 @@ TFLogin::TFLogin(QWidget* parent)
 void TFLogin::reject()
 {
     Timer1->stop();
-    done(mrCancel);
+    ModalDialog::reject();
 }
 
 void TFLogin::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    ModalDialog::showEvent(event);
     if (m_mostrado)
         return;
     m_mostrado = true;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/dialogs/ModalDialog.h"
+
 #include <QString>
 
 class QComboBox;
@@ -11,13 +12,11 @@ class QTimer;
 // The login window: company, user name and password. Shown modally by start-up once the
 // data modules exist; its result is mrOk after a successful login and mrCancel otherwise
 // (also when the server cannot be reached: the program then ends).
-class TFLogin : public QDialog
+class TFLogin : public ModalDialog
 {
     Q_OBJECT
 
 public:
-    enum { mrOk = 1, mrCancel = 2 };
-
     explicit TFLogin(QWidget* parent = nullptr);
 
     QComboBox* DBLookupComboBox1; // the company list (DMListaBancos().QListaEmpresas())

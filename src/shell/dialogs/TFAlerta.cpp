@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -23,16 +23,16 @@ QFont pixelFont(const QString& family, int pixels, bool bold)
     return font;
 }
 
-QRect screenGeometry()
+int screenWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    return screen ? screen->geometry().width() : 800;
 }
 
 } // namespace
 
 TFAlerta::TFAlerta(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), texto(new QLabel), Label2(new QLabel),
+    : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), texto(new QLabel), Label2(new QLabel),
       GridPanel1(new QWidget), BtnConfirmar(new QPushButton), BtnCancelar(new QPushButton)
 {
     setObjectName(QStringLiteral("FAlerta"));
@@ -46,12 +46,14 @@ TFAlerta::TFAlerta(QWidget* parent)
     outer->addWidget(panel);
 
     texto->setObjectName(QStringLiteral("texto"));
+    texto->setTextFormat(Qt::PlainText); // messages carry outside text, never markup
     texto->setAlignment(Qt::AlignCenter);
     texto->setWordWrap(true);
     texto->setFont(pixelFont(QStringLiteral("MS Reference Sans Serif"), 16, true));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(pixelFont(QStringLiteral("MS Reference Sans Serif"), 13, false));
+    Label2->setText(QStringLiteral("Pressione ESC Para Continuar.")); // so the size counts its line
 
     GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
     BtnConfirmar->setObjectName(QStringLiteral("BtnConfirmar"));
@@ -76,6 +78,8 @@ TFAlerta::TFAlerta(QWidget* parent)
         m_resposta = false;
         reject();
     });
+    // Only Esc or a button ends the alert; the window system's close (Alt+F4) does not.
+    setCloseRequest(CloseRequest::Ignore);
     setFixedSize(alertClientSize(QSize(0, 0)));
 }
 
@@ -90,13 +94,6 @@ bool TFAlerta::exibe(const QString& texto, TTipoAlerta tipo, const QString& conf
 void TFAlerta::prepara(const QString& mensagem, TTipoAlerta tipo, const QString& confirma,
                        const QString& cancela)
 {
-    const QRect screen = screenGeometry();
-    const QRect measured = QFontMetrics(texto->font())
-                               .boundingRect(QRect(0, 0, screen.width() / 2, 1 << 20),
-                                             Qt::TextWordWrap | Qt::TextExpandTabs, mensagem.trimmed());
-    setFixedSize(alertClientSize(measured.size()));
-    move(screen.center() - rect().center());
-
     const bool semBotoes = tipo == TAPressioneESC;
     BtnConfirmar->setVisible(!semBotoes);
     BtnCancelar->setVisible(!semBotoes);
@@ -121,11 +118,25 @@ void TFAlerta::prepara(const QString& mensagem, TTipoAlerta tipo, const QString&
     }
     texto->setText(mensagem);
     m_tipo = tipo;
+    ajustaTamanho(mensagem);
+}
+
+void TFAlerta::ajustaTamanho(const QString& mensagem)
+{
+    const QRect measured = QFontMetrics(texto->font())
+                               .boundingRect(QRect(0, 0, screenWidth() / 2, 1 << 20),
+                                             Qt::TextWordWrap | Qt::TextExpandTabs, mensagem.trimmed());
+    QSize size = alertClientSize(measured.size());
+    // The label is narrower than the measure by the frame and the margins, so it may need more
+    // lines: the layout, asked at the window's width, has the final word on the height.
+    layout()->activate();
+    size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(size.width())));
+    setFixedSize(size);
 }
 
 void TFAlerta::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    ModalDialog::showEvent(event);
     raise();
     activateWindow();
     m_resposta = false;
@@ -144,16 +155,5 @@ void TFAlerta::keyPressEvent(QKeyEvent* event)
         QGuiApplication::clipboard()->setText(texto->text());
         return;
     }
-    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void TFAlerta::closeEvent(QCloseEvent* event)
-{
-    // Only Esc or a button ends the alert; the window manager's close (Alt+F4) does not.
-    if (event->spontaneous())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
+    ModalDialog::keyPressEvent(event);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "shell/base/uFuncoesUteis.h"
-
-#include <QDialog>
+#include "shell/dialogs/ModalDialog.h"
 
 class QLabel;
 class QPushButton;
 
 // The program's message and confirmation window; ExibeAlerta shows it through DialogosReais.
-class TFAlerta : public QDialog
+class TFAlerta : public ModalDialog
 {
     Q_OBJECT
 
@@ -33,9 +32,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ajustaTamanho(const QString& mensagem);
+
     bool m_resposta = false;
     TTipoAlerta m_tipo = TAPressioneESC;
 };

@@ -1,7 +1,6 @@
 #include "shell/dialogs/TFObterCampo.h"
 
 #include "shell/base/DialogRules.h"
-#include "shell/dialogs/OcultaTeclado.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,12 +28,13 @@ QFont tahoma(int pixels)
 } // namespace
 
 TFObterCampo::TFObterCampo(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), lbTitulo(new QLabel),
+    : ModalDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), lbTitulo(new QLabel),
       Edit1(new QLineEdit), btnConfirmar(new QPushButton(QStringLiteral("&Confirmar"))),
       btnCancelar(new QPushButton(QStringLiteral("C&ancelar"))), pnTeclado(new QFrame)
 {
     setObjectName(QStringLiteral("FObterCampo"));
     lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
+    lbTitulo->setTextFormat(Qt::PlainText);
     lbTitulo->setFont(tahoma(19));
     lbTitulo->setAlignment(Qt::AlignCenter);
     lbTitulo->setWordWrap(true);
@@ -59,7 +58,7 @@ TFObterCampo::TFObterCampo(QWidget* parent)
     botoes->addWidget(btnCancelar);
     botoes->addStretch();
 
-    // The on-screen keyboard's place; this program never shows it (OcultaTeclado hides it).
+    // The on-screen keyboard's place; this program never shows it (hidden on show).
     pnTeclado->setObjectName(QStringLiteral("pnTeclado"));
     pnTeclado->setFixedHeight(kAlturaTeclado);
 
@@ -68,6 +67,7 @@ TFObterCampo::TFObterCampo(QWidget* parent)
     layout->addLayout(botoes);
     layout->addWidget(pnTeclado);
     resize(kLargura, kAltura);
+    setKeyboardPanel(KeyboardPanel::Below);
 
     connect(btnConfirmar, &QPushButton::clicked, this, &TFObterCampo::confirma);
     connect(btnCancelar, &QPushButton::clicked, this, &TFObterCampo::reject);
@@ -89,20 +89,12 @@ void TFObterCampo::prepara(const PedidoCampo& pedido)
     lbTitulo->setText(pedido.prompt);
 }
 
-void TFObterCampo::reject()
-{
-    done(mrCancelar);
-}
-
 void TFObterCampo::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    ModalDialog::showEvent(event);
     const bool senha = m_pedido.operacao == tcSenha;
     Edit1->setEchoMode(senha ? QLineEdit::Password : QLineEdit::Normal);
     Edit1->setText(initialEntryText(m_pedido.operacao, m_pedido.valorInicial));
-    OcultaTeclado(this, false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     Edit1->setFocus();
     Edit1->selectAll(); // typing replaces what the window opened with
 }

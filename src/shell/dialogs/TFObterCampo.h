@@ -1,21 +1,20 @@
 #pragma once
 
 #include "shell/base/DialogProvider.h"
-
-#include <QDialog>
+#include "shell/dialogs/ModalDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Asks for one value; ObterCampo shows it through DialogosReais.
-class TFObterCampo : public QDialog
+class TFObterCampo : public ModalDialog
 {
     Q_OBJECT
 
 public:
     // The window's modal results.
-    enum { mrConfirmar = 1, mrCancelar = 2 };
+    enum { mrConfirmar = mrOk, mrCancelar = mrCancel };
 
     explicit TFObterCampo(QWidget* parent = nullptr);
 
@@ -30,9 +29,6 @@ public:
     QPushButton* btnConfirmar;
     QPushButton* btnCancelar;
     QWidget* pnTeclado;
-
-public slots:
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

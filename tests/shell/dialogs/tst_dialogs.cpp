@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -158,7 +159,81 @@ private slots:
                 .boundingRect(QRect(0, 0, metade, 1 << 20), Qt::TextWordWrap, longo.trimmed());
         QVERIFY2(grande.width() <= metade + 16 && grande.width() > metade - 80,
                  qPrintable(QString::number(grande.width())));
-        QCOMPARE(grande.height(), medido.height() + 50);
+        QVERIFY(grande.height() >= medido.height() + 50);
+    }
+
+    void longAlertShowsAllItsText_data()
+    {
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("tipo");
+        QString curtas;
+        while (curtas.size() < 800)
+            curtas += QStringLiteral("palavra ");
+        QString variadas;
+        const QStringList palavras{QStringLiteral("a"),          QStringLiteral("Integração"),
+                                   QStringLiteral("de"),         QStringLiteral("pedidos"),
+                                   QStringLiteral("WWWWWWWWWW"), QStringLiteral("iii")};
+        for (int i = 0; variadas.size() < 800; ++i)
+            variadas += palavras.at(i % palavras.size()) + QLatin1Char(' ');
+        QTest::newRow("800, press Esc") << curtas.left(800) << int(TAPressioneESC);
+        QTest::newRow("800, yes or no") << curtas.left(800) << int(TASimNao);
+        QTest::newRow("800, words of all sizes") << variadas.left(800) << int(TAPressioneESC);
+        QTest::newRow("2000") << QString(curtas + curtas + curtas).left(2000) << int(TAConfirmaCancela);
+    }
+
+    // The window is sized for the label's width after layout, not the width the text was measured in.
+    void longAlertShowsAllItsText()
+    {
+        QFETCH(QString, mensagem);
+        QFETCH(int, tipo);
+        TFAlerta alerta;
+        alerta.prepara(mensagem, TTipoAlerta(tipo), QString(), QString());
+        alerta.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alerta));
+        const int necessaria = alerta.texto->heightForWidth(alerta.texto->width());
+        QVERIFY2(necessaria <= alerta.texto->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(necessaria).arg(alerta.texto->height())));
+        QCOMPARE(alerta.texto->text(), mensagem);
+        alerta.done(0);
+    }
+
+    // Messages come from outside (iFood, the database): markup in them is shown, not applied.
+    void labelsShowMarkupLiterally()
+    {
+        const QString marcado = QStringLiteral("<b>x</b>");
+        TFAlerta alerta;
+        alerta.prepara(marcado, TAPressioneESC, QString(), QString());
+        TFObterCampo campo;
+        campo.prepara({QStringLiteral("Ativação Ifood"), marcado, tcString, 0, 0, QString()});
+        for (QLabel* rotulo : {alerta.texto, campo.lbTitulo}) {
+            QCOMPARE(rotulo->text(), marcado);
+            // Drawn as rich text only the "x" would take room.
+            const int literal = QFontMetrics(rotulo->font()).horizontalAdvance(marcado);
+            QVERIFY2(rotulo->sizeHint().width() >= literal, qPrintable(rotulo->objectName()));
+        }
+    }
+
+    // The window system gets the title as the program sets it, with nothing appended.
+    void inputTitlesStandAsGiven_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("activation") << QStringLiteral("Ativação Ifood");
+        QTest::newRow("administrator") << QStringLiteral("Liberação ADM");
+    }
+
+    void inputTitlesStandAsGiven()
+    {
+        QFETCH(QString, titulo);
+        QString propriedade, plataforma;
+        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
+            propriedade = w->windowTitle();
+            plataforma = w->windowHandle()->title();
+            QTest::keyClick(w->Edit1, Qt::Key_Escape);
+        });
+        QString valor;
+        QVERIFY(!ObterCampo(titulo, QStringLiteral("Informe"), tcSenha, 0, 0, valor));
+        QCOMPARE(propriedade, titulo);
+        QCOMPARE(plataforma, titulo);
     }
 
     void inputKinds_data()

@@ -1,14 +1,22 @@
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
+#include "shell/Inicializacao.h"
 #include "shell/TFPrincipal.h"
 #include "shell/base/ErrorLog.h"
+#include "shell/dialogs/TFObterCampo.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 // Stands in for the iFood worker: each start ends as the test chose.
@@ -42,6 +50,29 @@ public:
     void ativar() override { ++ativacoes; }
     void encerrar() override { ++encerramentos; }
 };
+
+// The title the X server holds for the window: what a window manager puts in the title bar.
+QString tituloNoServidorX(QWidget* janela)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* conexao = x11->connection();
+    const auto atomo = [conexao](const char* nome) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            conexao, xcb_intern_atom(conexao, 0, uint16_t(strlen(nome)), nome), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    const xcb_get_property_cookie_t pedido = xcb_get_property(
+        conexao, 0, xcb_window_t(janela->winId()), atomo("_NET_WM_NAME"), atomo("UTF8_STRING"), 0, 1024);
+    xcb_get_property_reply_t* resposta = xcb_get_property_reply(conexao, pedido, nullptr);
+    if (!resposta)
+        return QStringLiteral("(no _NET_WM_NAME)");
+    const QString titulo = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(resposta)),
+                                             xcb_get_property_value_length(resposta));
+    free(resposta);
+    return titulo;
+}
 
 struct Janela
 {
@@ -131,6 +162,55 @@ private slots:
         QCOMPARE(p.lbStatus->palette().color(QPalette::WindowText), cinza);
         QCOMPARE(p.lbMotivo->palette().color(QPalette::WindowText), cinza);
         QVERIFY(p.mMensagens->toPlainText().isEmpty());
+    }
+
+    // iFood's status texts are shown as they come, markup included.
+    void statusLinesShowMarkupLiterally()
+    {
+        Janela j({IntegracaoRoteirizada::Fim::EmExecucao});
+        TFPrincipal& p = *j.principal;
+        const QString marcado = QStringLiteral("<b>x</b>");
+        p.ExibeStatusLoja({marcado, marcado, QStringLiteral("green"), QString()});
+        for (QLabel* rotulo : {p.lbStatus, p.lbMotivo}) {
+            QCOMPARE(rotulo->text(), marcado);
+            // Drawn as rich text only the "x" would take room.
+            QVERIFY(rotulo->sizeHint().width() >= QFontMetrics(rotulo->font()).horizontalAdvance(marcado));
+        }
+    }
+
+    // The program's windows carry their titles exactly as it sets them: nothing appended by the
+    // platform. Offscreen the platform window's title stands for it; the same test run on an
+    // X server (see CMakeLists.txt) reads the title the window manager shows.
+    void titlesStandAsTheProgramSetsThem_data()
+    {
+        QTest::addColumn<bool>("principal");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("main window") << true << QStringLiteral("Integração - V: 11");
+        QTest::newRow("activation") << false << QStringLiteral("Ativação Ifood");
+        QTest::newRow("administrator") << false << QStringLiteral("Liberação ADM");
+    }
+
+    void titlesStandAsTheProgramSetsThem()
+    {
+        QFETCH(bool, principal);
+        QFETCH(QString, titulo);
+        PreparaAplicacao();
+        std::unique_ptr<Janela> j;
+        TFObterCampo campo;
+        QWidget* janela = &campo;
+        if (principal) {
+            j = std::make_unique<Janela>(
+                QList<IntegracaoRoteirizada::Fim>{IntegracaoRoteirizada::Fim::NaoAtivado});
+            janela = j->principal.get();
+        } else {
+            campo.prepara({titulo, QStringLiteral("Informe o código"), tcString, 0, 0, QString()});
+            campo.show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+        QCOMPARE(janela->windowTitle(), titulo);
+        QCOMPARE(janela->windowHandle()->title(), titulo);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QCOMPARE(tituloNoServidorX(janela), titulo);
     }
 
     void minimiseAndRestoreWithoutATray()
