@@ -89,17 +89,24 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     if (!opcoes.pasta.isEmpty())
         ErrorLog::instance().setDirectory(opcoes.pasta);
 
+    if (!opcoes.manterDialogos)
+        InstalaDialogosReais();
+
     // Checked before anything touches a database: a second start must never switch the
     // company or run an update beside the first.
     SingleInstance instancia(QStringLiteral("QuorvaneIntegracao"), opcoes.pastaInstancia);
     if (!instancia.tryAcquire()) {
+        // Without a lock no one could tell a second start from the first: it does not start.
+        if (!instancia.errorString().isEmpty()) {
+            GravaLogErro(QStringLiteral("Inicializacao"), QString(), true, instancia.errorString(),
+                         QStringLiteral("FormCreate"));
+            return 1;
+        }
         (opcoes.mensagemSimples ? opcoes.mensagemSimples
                                 : mensagemPadrao)(QStringLiteral("O Quorvane Integração Já Estava Aberto"));
         return 0;
     }
 
-    if (!opcoes.manterDialogos)
-        InstalaDialogosReais();
     InstalaJanelaADM();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
