@@ -99,7 +99,8 @@ bool SingleInstance::tryAcquire()
 
 bool SingleInstance::lockFile()
 {
-    const auto path = reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(m_path).utf16());
+    const QString native = QDir::toNativeSeparators(m_path);
+    const auto path = reinterpret_cast<const wchar_t*>(native.utf16());
     // Shared for reading only: a second open for writing fails while the holder lives, and
     // the system closes the holder's handle when its process ends, however it ends.
     const auto open = [path] {
