@@ -1,24 +1,29 @@
 #include "database/ArquivoIni.h"
 
+#include "platform/ini/IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 
 namespace {
 const char* const kAppName = "QuorvaneRetaguarda";
 
-QString readIni(const QString& path, const QString& section, const QString& key, const QString& fallback)
+QString textoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao, const QString& chave)
 {
-    QSettings ini(path, QSettings::IniFormat);
-    const QVariant v = ini.value(section + QLatin1Char('/') + key);
-    if (!v.isValid())
-        return fallback;
-    // An unquoted comma makes QSettings split the value; the file means the whole text.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
+    const QString valor = QStringLiteral("[%1] %2").arg(secao, chave);
+    return arquivoExiste
+               ? QStringLiteral("Configuração incompleta: %1 não tem o valor %2.")
+                     .arg(QDir::toNativeSeparators(arquivo), valor)
+               : QStringLiteral("Configuração incompleta: o arquivo %1 não existe, e dele vem o valor %2.")
+                     .arg(QDir::toNativeSeparators(arquivo), valor);
 }
 } // namespace
+
+ConfiguracaoAusente::ConfiguracaoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao,
+                                         const QString& chave)
+    : std::runtime_error(textoAusente(arquivo, arquivoExiste, secao, chave).toStdString()),
+      m_mensagem(textoAusente(arquivo, arquivoExiste, secao, chave))
+{}
 
 ArquivoIni::ArquivoIni(const QString& folder)
     : m_folder(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder)
@@ -31,12 +36,18 @@ QString ArquivoIni::filePath() const
 
 QString ArquivoIni::padrao(const QString& folder, const QString& section, const QString& key)
 {
-    return readIni(QDir(folder).filePath(QStringLiteral("defaults.ini")), section, key, {});
+    const QString path = QDir(folder).filePath(QStringLiteral("defaults.ini"));
+    bool exists = false;
+    const QString value = IniFile::load(path, &exists).value(section, key).value_or(QString());
+    // An empty password would still be sent to the server, and empty credentials to iFood.
+    if (value.isEmpty())
+        throw ConfiguracaoAusente(path, exists, section, key);
+    return value;
 }
 
 QString ArquivoIni::ler(const QString& section, const QString& key, const QString& fallback) const
 {
-    return readIni(filePath(), section, key, fallback);
+    return IniFile::load(filePath()).value(section, key).value_or(fallback);
 }
 
 QString ArquivoIni::host() const
@@ -66,8 +77,10 @@ QString ArquivoIni::login() const
 
 QString ArquivoIni::senhaBanco() const
 {
-    return ler(QStringLiteral("dadosbanco"), QStringLiteral("senha"),
-               padrao(m_folder, QStringLiteral("dadosbanco"), QStringLiteral("senha")));
+    const QString secao = QStringLiteral("dadosbanco"), chave = QStringLiteral("senha");
+    if (const auto senha = IniFile::load(filePath()).value(secao, chave))
+        return *senha;
+    return padrao(m_folder, secao, chave);
 }
 
 int ArquivoIni::porta() const

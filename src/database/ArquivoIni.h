@@ -4,10 +4,25 @@
 
 #include <QString>
 #include <QUrl>
+#include <stdexcept>
+
+// A value that the installation must supply and does not: defaults.ini is missing, or lacks
+// the key, or leaves it blank. The message names the file and the key, never a value.
+class ConfiguracaoAusente : public std::runtime_error
+{
+public:
+    ConfiguracaoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao,
+                        const QString& chave);
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
 
 // The local settings of one installation: arquivo.ini beside the executable, never created
 // or cached here (each read goes to the file), with defaults.ini beside it supplying the
-// suite's shared values, such as the default database password.
+// suite's shared values, such as the default database password. Both are Windows INI files
+// (IniFile).
 class ArquivoIni
 {
 public:
@@ -19,19 +34,22 @@ public:
     QString usuario() const;      // [bd] usuario: remembered login
     QString senhaUsuario() const; // [bd] senha: remembered login
     QString login() const;        // [dadosbanco] login: the PostgreSQL role
-    QString senhaBanco() const;   // [dadosbanco] senha: the role's password
-    int porta() const;            // [dadosbanco] porta; anything but an integer gives 5432
+    // [dadosbanco] senha: the role's password; when arquivo.ini has none, that of defaults.ini.
+    // Throws ConfiguracaoAusente when neither has it.
+    QString senhaBanco() const;
+    int porta() const; // [dadosbanco] porta; anything but an integer gives 5432
 
     QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
     QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
 
-    // Server, port, role and password, without a database.
+    // Server, port, role and password, without a database. Throws as senhaBanco().
     ConnectionSettings conexaoServidor() const;
 
     QString folder() const { return m_folder; }
     QString filePath() const;
 
-    // A value of defaults.ini in `folder` (the suite's shared values).
+    // A value of defaults.ini in `folder` (the suite's shared values); never blank: a missing
+    // file or key, or a blank value, throws ConfiguracaoAusente.
     static QString padrao(const QString& folder, const QString& section, const QString& key);
 
 private:

@@ -93,6 +93,11 @@ bool ConectarBanco()
         lista.QListaEmpresas().setLinhas(empresas);
         lista.QListaEmpresas().setLinhaAtual(lista.QListaEmpresas().linhaDoBanco(preselecionado));
         return true;
+    } catch (const ConfiguracaoAusente& e) {
+        // Nothing was sent to the server: say what the installation lacks, not whose name failed.
+        GravaLogErro(kModulo, QString(), true, e.mensagem(), QStringLiteral("ConectarBanco"));
+        ExibeAlerta(QStringLiteral("Não foi possivel Conectar ao Banco de Dados."), TAPressioneESC);
+        return false;
     } catch (const std::exception& e) {
         GravaLogErro(kModulo, QString(), false, QString::fromUtf8(e.what()), QStringLiteral("ConectarBanco"));
         ExibeAlerta(lista.DBLogin().settings().database, TAPressioneESC);

@@ -1,5 +1,6 @@
 #include "shell/Inicializacao.h"
 
+#include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
 #include "ifood/IntegracaoIfoodWorker.h"
@@ -29,11 +30,35 @@ void mensagemPadrao(const QString& texto)
     QMessageBox::information(nullptr, TituloAplicacao(), texto);
 }
 
+// Without the client credentials of defaults.ini every request to iFood would be refused: the
+// integration stays off, and its start says why.
+class IntegracaoDesligada : public IntegracaoIfood
+{
+public:
+    explicit IntegracaoDesligada(QString motivo) : m_motivo(std::move(motivo)) {}
+    void iniciar() override
+    {
+        GravaLogErro(QStringLiteral("Inicializacao"), QString(), true, m_motivo,
+                     QStringLiteral("tmAtivaAppTimer"));
+        emit falhaInicio(m_motivo);
+    }
+    void ativar() override {}
+    void encerrar() override {}
+
+private:
+    QString m_motivo;
+};
+
 // The real integration: a worker on its own thread and connection to the company database.
 IntegracaoIfood* criaIntegracaoPadrao(const QString& pasta)
 {
-    auto* integracao =
-        new IntegracaoIfoodWorker(DMConexao().DBPostgres().settings(), ConfiguracaoIfood::ler(pasta));
+    ConfiguracaoIfood configuracao;
+    try {
+        configuracao = ConfiguracaoIfood::ler(pasta);
+    } catch (const ConfiguracaoAusente& e) {
+        return new IntegracaoDesligada(e.mensagem());
+    }
+    auto* integracao = new IntegracaoIfoodWorker(DMConexao().DBPostgres().settings(), configuracao);
     integracao->setAbreEndereco([](const QUrl& url) {
         if (QDesktopServices::openUrl(url))
             return true;
@@ -70,17 +95,24 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     if (!opcoes.pasta.isEmpty())
         ErrorLog::instance().setDirectory(opcoes.pasta);
 
+    if (!opcoes.manterDialogos)
+        InstalaDialogosReais();
+
     // Checked before anything touches a database: a second start must never switch the
     // company or run an update beside the first.
     SingleInstance instancia(QStringLiteral("QuorvaneIntegracao"), opcoes.pastaInstancia);
     if (!instancia.tryAcquire()) {
+        // Without a lock no one could tell a second start from the first: it does not start.
+        if (!instancia.errorString().isEmpty()) {
+            GravaLogErro(QStringLiteral("Inicializacao"), QString(), true, instancia.errorString(),
+                         QStringLiteral("FormCreate"));
+            return 1;
+        }
         (opcoes.mensagemSimples ? opcoes.mensagemSimples
                                 : mensagemPadrao)(QStringLiteral("O Quorvane Integração Já Estava Aberto"));
         return 0;
     }
 
-    if (!opcoes.manterDialogos)
-        InstalaDialogosReais();
     InstalaJanelaADM();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);

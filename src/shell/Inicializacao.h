@@ -9,7 +9,7 @@ struct OpcoesInicializacao
 {
     // Folder of arquivo.ini, defaults.ini and the log; empty: the executable's folder.
     QString pasta;
-    // Folder of the one-instance lock; empty: the system's temporary folder.
+    // Folder of the one-instance lock; empty: the user's private folder (SingleInstance).
     QString pastaInstancia;
     // The plain message of a second start; a message box unless a test replaces it.
     std::function<void(const QString&)> mensagemSimples;

@@ -1,7 +1,13 @@
 #include "TempAppDir.h"
 #include "database/ArquivoIni.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+namespace {
+const QString kSemArquivo = QStringLiteral("(sem arquivo)");
+} // namespace
 
 class TestArquivoIni : public QObject
 {
@@ -25,45 +31,140 @@ private slots:
         QCOMPARE(ini.ifoodUrl().scheme(), QStringLiteral("https"));
     }
 
+    // Files as the suite writes them, byte for byte.
     void readsEachKeyFromItsSection_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("usuario");
         QTest::addColumn<int>("porta");
         QTest::addColumn<QString>("senhaBanco");
         QTest::addColumn<QString>("senhaUsuario");
+        const QString local = QStringLiteral("127.0.0.1");
         QTest::newRow("plain") << QByteArray("[bd]\nhost=db.local\nnome=loja\nusuario=ana\nsenha=x1\n"
                                              "[dadosbanco]\nlogin=r\nsenha=pw\nporta=6543\n")
-                               << 6543 << "pw"
+                               << "db.local"
+                               << "ana" << 6543 << "pw"
                                << "x1";
         QTest::newRow("letters in porta")
-            << QByteArray("[dadosbanco]\nporta=54a\nsenha=pw\n[bd]\nsenha=s\n") << 5432 << "pw"
+            << QByteArray("[dadosbanco]\nporta=54a\nsenha=pw\n[bd]\nsenha=s\n") << local << "" << 5432 << "pw"
             << "s";
         QTest::newRow("comma in a password")
-            << QByteArray("[dadosbanco]\nsenha=a,b\n[bd]\nsenha=c,d,e\n") << 5432 << "a,b"
+            << QByteArray("[dadosbanco]\nsenha=a,b\n[bd]\nsenha=c,d,e\n") << local << "" << 5432 << "a,b"
             << "c,d,e";
+        QTest::newRow("semicolon, backslash and hash in a password")
+            << QByteArray("[DadosBanco]\r\nSenha=Ab;c\\d#1\r\n[BD]\r\nSENHA=\\\\srv\\x;1\r\n") << local << ""
+            << 5432 << "Ab;c\\d#1"
+            << "\\\\srv\\x;1";
+        QTest::newRow("written by a Windows editor")
+            << QByteArray("; configura\xe7\xe3o da loja\r\n[BD]\r\n  Host = 192.168.0.10 \r\nUsuario=Jo\xe3o "
+                          "Concei\xe7\xe3o\r\n#senha=antiga\r\nSenha=caf\xe9\r\n\r\n[DADOSBANCO]\r\n"
+                          "Porta= 5433\r\nsenha=s\xe9nha\r\n")
+            << "192.168.0.10" << QStringLiteral("João Conceição") << 5433 << QStringLiteral("sénha")
+            << QStringLiteral("café");
+        QTest::newRow("UTF-8") << QByteArray(
+                                      "\xef\xbb\xbf[bd]\nusuario=Jo\xc3\xa3o\nsenha=\xc3\xa7\xe2\x82\xac\n"
+                                      "[dadosbanco]\nsenha=pw\n")
+                               << local << QStringLiteral("João") << 5432 << "pw" << QStringLiteral("ç€");
         QTest::newRow("CR LF lines") << QByteArray(
                                             "[dadosbanco]\r\nporta=7000\r\nsenha=pw\r\n[bd]\r\nsenha=z\r\n")
-                                     << 7000 << "pw"
+                                     << local << "" << 7000 << "pw"
                                      << "z";
     }
 
     void readsEachKeyFromItsSection()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, host);
+        QFETCH(QString, usuario);
         QFETCH(int, porta);
         QFETCH(QString, senhaBanco);
         QFETCH(QString, senhaUsuario);
         TempAppDir dir;
         dir.write(QStringLiteral("arquivo.ini"), content);
         ArquivoIni ini(dir.path());
+        QCOMPARE(ini.host(), host);
+        QCOMPARE(ini.usuario(), usuario);
         QCOMPARE(ini.porta(), porta);
         QCOMPARE(ini.senhaBanco(), senhaBanco);
         QCOMPARE(ini.senhaUsuario(), senhaUsuario);
         const ConnectionSettings s = ini.conexaoServidor();
+        QCOMPARE(s.host, host);
         QCOMPARE(s.port, porta);
         QCOMPARE(s.password, senhaBanco);
         QCOMPARE(s.applicationName, QStringLiteral("QuorvaneRetaguarda"));
         QVERIFY(s.database.isEmpty());
+    }
+
+    // defaults.ini as the suite writes it: Windows-1252 and CR LF too.
+    void defaultsIniIsReadAsWindowsDoes()
+    {
+        TempAppDir dir;
+        dir.write(QStringLiteral("defaults.ini"),
+                  "[DadosBanco]\r\nSenha = Ab;c\\d#1\xe7 \r\n[IFOOD]\r\nClientId=x\r\n");
+        QCOMPARE(ArquivoIni(dir.path()).senhaBanco(), QStringLiteral("Ab;c\\d#1ç"));
+        QCOMPARE(ArquivoIni::padrao(dir.path(), QStringLiteral("ifood"), QStringLiteral("clientid")),
+                 QStringLiteral("x"));
+    }
+
+    // The database password of defaults.ini stands in only when arquivo.ini has none; an
+    // installation without it stops with a message naming the file and the key.
+    void missingDefaultPasswordIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<QString>("defaults"); // kSemArquivo: no defaults.ini
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("no defaults.ini") << QByteArray("[bd]\nhost=h\n") << kSemArquivo << false;
+        QTest::newRow("no arquivo.ini either") << QByteArray() << kSemArquivo << false;
+        QTest::newRow("key missing") << QByteArray("[dadosbanco]\nlogin=r\n") << "[ifood]\nclientid=x\n"
+                                     << true;
+        QTest::newRow("key blank") << QByteArray() << "[dadosbanco]\nsenha=\n" << true;
+        QTest::newRow("key blank but for quotes") << QByteArray() << "[dadosbanco]\nsenha=\"\"\n" << true;
+        QTest::newRow("key in the other section") << QByteArray() << "[bd]\nsenha=x\n" << true;
+        QTest::newRow("key commented out") << QByteArray() << "[dadosbanco]\n;senha=x\n" << true;
+    }
+
+    void missingDefaultPasswordIsRefused()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(QString, defaults);
+        QFETCH(bool, existe);
+        TempAppDir dir;
+        QFile::remove(dir.filePath(QStringLiteral("defaults.ini")));
+        if (!arquivo.isEmpty())
+            dir.write(QStringLiteral("arquivo.ini"), arquivo);
+        if (defaults != kSemArquivo)
+            dir.write(QStringLiteral("defaults.ini"), defaults.toUtf8());
+        const ArquivoIni ini(dir.path());
+        try {
+            const ConnectionSettings s = ini.conexaoServidor();
+            QFAIL(qPrintable(QStringLiteral("connects with the password \"%1\"").arg(s.password)));
+        } catch (const ConfiguracaoAusente& e) {
+            QVERIFY2(
+                e.mensagem().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("defaults.ini")))),
+                qPrintable(e.mensagem()));
+            QVERIFY2(e.mensagem().contains(QStringLiteral("[dadosbanco] senha")), qPrintable(e.mensagem()));
+            QCOMPARE(e.mensagem().contains(QStringLiteral("não existe")), !existe);
+        }
+    }
+
+    // arquivo.ini's own password needs no defaults.ini, even an empty one (trust logins).
+    void ownPasswordNeedsNoDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("password") << QByteArray("[dadosbanco]\nsenha=pw\n") << "pw";
+        QTest::newRow("empty password") << QByteArray("[dadosbanco]\nsenha=\n") << "";
+    }
+
+    void ownPasswordNeedsNoDefaults()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(QString, senha);
+        TempAppDir dir;
+        QFile::remove(dir.filePath(QStringLiteral("defaults.ini")));
+        dir.write(QStringLiteral("arquivo.ini"), arquivo);
+        QCOMPARE(ArquivoIni(dir.path()).senhaBanco(), senha);
     }
 
     void garbledFileFallsBackToDefaults()

@@ -6,6 +6,8 @@
 #include "database/schema/BaseSchema.h"
 #include "platform/data/Query.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -129,6 +131,42 @@ private slots:
         QCOMPARE(dialogos.alertTexts(), (QStringList{QString(), kFalhaConexao}));
         QCOMPARE(dialogos.calls().at(0).tipo, TAPressioneESC);
         QCOMPARE(dialogos.calls().at(1).tipo, TAPressioneESC);
+        QCOMPARE(DMListaBancos().QListaEmpresas().rowCount(), 0);
+    }
+
+    // No password in arquivo.ini and none in defaults.ini: nothing goes to the server; the
+    // user and the log learn which file lacks which key.
+    void semSenhaPadraoNaoConecta_data()
+    {
+        QTest::addColumn<QByteArray>("defaults"); // null: no defaults.ini
+        QTest::newRow("sem defaults.ini") << QByteArray();
+        QTest::newRow("sem a chave") << QByteArray("[ifood]\nclientid=x\n");
+        QTest::newRow("chave vazia") << QByteArray("[DadosBanco]\r\nsenha=\r\n");
+    }
+
+    void semSenhaPadraoNaoConecta()
+    {
+        QFETCH(QByteArray, defaults);
+        const ConnectionSettings s = testServerSettings();
+        AmbienteConexao ambiente(QStringLiteral("[bd]\nhost=%1\nnome=%2\n[dadosbanco]\nlogin=%3\nporta=%4\n")
+                                     .arg(s.host, m_comEmpresa->name(), s.user)
+                                     .arg(s.port)
+                                     .toUtf8());
+        const QString arquivo = ambiente.pasta.filePath(QStringLiteral("defaults.ini"));
+        QFile::remove(arquivo);
+        if (!defaults.isNull())
+            ambiente.pasta.write(QStringLiteral("defaults.ini"), defaults);
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(false).answerAlerta(false);
+        QVERIFY(!ConectarBanco());
+        const QStringList textos = dialogos.alertTexts();
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos.at(0).contains(QDir::toNativeSeparators(arquivo)) &&
+                     textos.at(0).contains(QStringLiteral("[dadosbanco] senha")),
+                 qPrintable(textos.at(0)));
+        QCOMPARE(textos.at(1), kFalhaConexao);
+        QVERIFY2(ambiente.log().contains(textos.at(0)), qPrintable(ambiente.log()));
+        QVERIFY(!DMConexao().DBPostgres().isOpen());
         QCOMPARE(DMListaBancos().QListaEmpresas().rowCount(), 0);
     }
 

@@ -1,11 +1,11 @@
 #include "IfoodSimulator.h"
 
 #include "OrderFactory.h"
+#include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
-#include <QSettings>
 
 namespace ifoodsim {
 
@@ -34,10 +34,10 @@ SimAnswer errorAnswer(int status, const char* code, const QString& message)
 SimulatorSettings SimulatorSettings::fromDefaultsIni(const QString& folder)
 {
     const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-    QSettings ini(QDir(dir).filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const IniFile ini = IniFile::load(QDir(dir).filePath(QStringLiteral("defaults.ini")));
     SimulatorSettings s;
-    s.clientId = ini.value(QStringLiteral("ifood/clientid")).toString();
-    s.clientSecret = ini.value(QStringLiteral("ifood/clientsecret")).toString();
+    s.clientId = ini.value(QStringLiteral("ifood"), QStringLiteral("clientid")).value_or(QString());
+    s.clientSecret = ini.value(QStringLiteral("ifood"), QStringLiteral("clientsecret")).value_or(QString());
     return s;
 }
 

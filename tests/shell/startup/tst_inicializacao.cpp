@@ -7,8 +7,11 @@
 #include "security/ui/TFLogin.h"
 #include "shell/Inicializacao.h"
 #include "shell/TFPrincipal.h"
+#include "shell/base/ErrorLog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,6 +56,68 @@ private slots:
         // Nothing of the database was touched: no data module was even created.
         QVERIFY(!ModulosDadosCriados());
         QVERIFY(primeira.isHeld());
+    }
+
+    // A lock folder that others may change cannot keep a second start out: nothing starts.
+    void lockFolderOthersControlStopsTheStart()
+    {
+        TempAppDir dir;
+        const QString pasta = dir.filePath(QStringLiteral("trava"));
+        QVERIFY(QDir().mkdir(pasta));
+        QVERIFY(QFile::setPermissions(pasta, QFileDevice::Permissions(0x7777)));
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        o.pastaInstancia = pasta;
+        bool mensagem = false;
+        o.mensagemSimples = [&](const QString&) { mensagem = true; };
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(true);
+        QVERIFY(ExecutaPrograma(o) != 0);
+        QVERIFY(!mensagem);
+        QCOMPARE(dialogos.alertTexts().size(), 1);
+        QVERIFY2(dialogos.alertTexts().at(0).contains(QDir::toNativeSeparators(pasta)),
+                 qPrintable(dialogos.alertTexts().at(0)));
+        QVERIFY(!ModulosDadosCriados());
+        QVERIFY(!QFile::exists(pasta + QStringLiteral("/QuorvaneIntegracao.lock")));
+    }
+
+    // Without the iFood client credentials of defaults.ini the program runs with the
+    // integration off: its start says which file lacks which key, and no button offers an
+    // activation that iFood would refuse.
+    void missingIfoodCredentialsKeepTheIntegrationOff()
+    {
+        TestDatabase db(TestDatabase::Template::Current);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"),
+                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
+        dir.write(QStringLiteral("defaults.ini"), "[dadosbanco]\r\nsenha=x\r\n[ifood]\r\nclientsecret=y\r\n");
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(true).answerAlerta(true);
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        bool botaoVisivel = true;
+        o.aoMostrarPrincipal = [&](TFPrincipal& p) {
+            p.tmAtivaApp.setInterval(50);
+            auto* espera = new QTimer(&p);
+            espera->start(50);
+            QObject::connect(espera, &QTimer::timeout, &p, [&, espera] {
+                if (dialogos.calls().isEmpty())
+                    return;
+                espera->stop();
+                botaoVisivel = p.btnAtivarIfood->isVisible();
+                p.close(); // "Sim"
+            });
+        };
+        QCOMPARE(ExecutaPrograma(o), 0);
+        QVERIFY(!botaoVisivel);
+        const QStringList textos = dialogos.alertTexts();
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(
+            textos.at(0).contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("defaults.ini")))) &&
+                textos.at(0).contains(QStringLiteral("[ifood] clientid")),
+            qPrintable(textos.at(0)));
+        QCOMPARE(textos.at(1), QStringLiteral("Você deseja fechar o Programa?"));
+        QFile log(ErrorLog::instance().filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLocal8Bit(log.readAll()).contains(textos.at(0)));
     }
 
     void cancelledLoginEndsWithoutMainWindow()

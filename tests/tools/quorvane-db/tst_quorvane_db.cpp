@@ -35,13 +35,18 @@ QString serverPassword()
     return testServerSettings().password;
 }
 
-// The environment without PGPASSWORD, or with the given one.
-QProcessEnvironment environment(const QString& pgpassword = {})
+const QString kAdminPassword = QStringLiteral("s3 cr'et");
+
+// The environment with the given PGPASSWORD and QV_ADMIN_PASSWORD; a null one is left out.
+QProcessEnvironment environment(const QString& pgpassword, const QString& adminPassword = kAdminPassword)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("PGPASSWORD"));
-    if (!pgpassword.isNull())
-        env.insert(QStringLiteral("PGPASSWORD"), pgpassword);
+    for (const auto& [name, value] : {std::pair{QStringLiteral("PGPASSWORD"), pgpassword},
+                                      std::pair{QStringLiteral("QV_ADMIN_PASSWORD"), adminPassword}}) {
+        env.remove(name);
+        if (!value.isNull())
+            env.insert(name, value);
+    }
     return env;
 }
 
@@ -60,12 +65,10 @@ ToolRun runTool(const QStringList& args, const QProcessEnvironment& env = enviro
     return r;
 }
 
-QStringList createArgs(const QString& name, const QString& user = QStringLiteral("gerente"),
-                       const QString& password = QStringLiteral("s3 cr'et"))
+// The administrator's password goes by the environment (see runTool) or a file.
+QStringList createArgs(const QString& name, const QString& user = QStringLiteral("gerente"))
 {
-    return QStringList{QStringLiteral("create"),           name,    QStringLiteral("--admin-user"), user,
-                       QStringLiteral("--admin-password"), password} +
-           serverArgs();
+    return QStringList{QStringLiteral("create"), name, QStringLiteral("--admin-user"), user} + serverArgs();
 }
 
 bool isOneLine(const QString& text)
@@ -95,6 +98,15 @@ class TestQuorvaneDb : public QObject
     QStringList m_created;
     TempAppDir m_copyDir; // a copy of the tool, beside a defaults.ini of the test's choosing
     QString m_copy;
+    QString m_adminFile; // holds an administrator password
+
+    // A file in the tool's folder holding `content`; its path.
+    QString secretFile(const QString& name, const QByteArray& content)
+    {
+        m_copyDir.write(name, content);
+        QFile::setPermissions(m_copyDir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+        return m_copyDir.filePath(name);
+    }
 
     // A fresh database name, dropped again by cleanup().
     QString newName()
@@ -113,6 +125,7 @@ private slots:
         m_copy = m_copyDir.filePath(QStringLiteral("quorvane-db"));
         QVERIFY(QFile::copy(builtTool(), m_copy));
         QVERIFY(QFile::setPermissions(m_copy, QFile::permissions(builtTool())));
+        m_adminFile = secretFile(QStringLiteral("admin-password"), "p\n");
     }
 
     void cleanup()
@@ -151,7 +164,7 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT nome FROM funcionario WHERE usuario = :u AND senha = :s "
                                          "AND administrador"),
                           {{QStringLiteral("u"), QStringLiteral("gerente")},
-                           {QStringLiteral("s"), QStringLiteral("s3 cr'et")}})
+                           {QStringLiteral("s"), kAdminPassword}})
                      .toString(),
                  QStringLiteral("ADMINISTRADOR"));
         QCOMPARE(count(c, QStringLiteral("SELECT count(*) FROM configuracao")), 1);
@@ -181,16 +194,16 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    // --password, else PGPASSWORD, else [dadosbanco] senha of defaults.ini beside the executable.
+    // --password-file, else PGPASSWORD, else [dadosbanco] senha of defaults.ini beside the executable.
     void serverPasswordSources_data()
     {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("ini"); // "none": no defaults.ini at all
         QTest::addColumn<bool>("created");
         const QString right = QStringLiteral("right"), wrong = QStringLiteral("wrong"), none = QString();
-        QTest::newRow("option beats environment") << right << wrong << wrong << true;
-        QTest::newRow("wrong option, right environment") << wrong << right << right << false;
+        QTest::newRow("file beats environment") << right << wrong << wrong << true;
+        QTest::newRow("wrong file, right environment") << wrong << right << right << false;
         QTest::newRow("environment beats defaults.ini") << none << right << wrong << true;
         QTest::newRow("wrong environment, right defaults.ini") << none << wrong << right << false;
         QTest::newRow("defaults.ini") << none << none << right << true;
@@ -199,7 +212,7 @@ private slots:
     }
     void serverPasswordSources()
     {
-        QFETCH(QString, option);
+        QFETCH(QString, file);
         QFETCH(QString, env);
         QFETCH(QString, ini);
         QFETCH(bool, created);
@@ -213,8 +226,9 @@ private slots:
 
         const QString name = newName();
         QStringList args = createArgs(name);
-        if (!option.isEmpty())
-            args << QStringLiteral("--password") << password(option);
+        if (!file.isEmpty())
+            args << QStringLiteral("--password-file")
+                 << secretFile(QStringLiteral("pgpass"), password(file).toUtf8() + '\n');
         const ToolRun r = runTool(args, environment(env.isEmpty() ? QString() : password(env)), m_copy);
         QCOMPARE(r.exitCode, created ? 0 : 2);
         QVERIFY2(isOneLine(created ? r.out : r.err), qPrintable(r.out + r.err));
@@ -245,8 +259,9 @@ private slots:
     void refusesBadArguments_data()
     {
         QTest::addColumn<QStringList>("args"); // "@" stands for a fresh valid name
-        const QString user = QStringLiteral("--admin-user"), password = QStringLiteral("--admin-password");
-        const QStringList admin{user, QStringLiteral("u"), password, QStringLiteral("p")};
+        const QString user = QStringLiteral("--admin-user"),
+                      password = QStringLiteral("--admin-password-file");
+        const QStringList admin{user, QStringLiteral("u"), password, m_adminFile};
         const QString create = QStringLiteral("create"), at = QStringLiteral("@");
         QTest::newRow("no arguments") << QStringList{};
         QTest::newRow("unknown command") << (QStringList{QStringLiteral("drop"), at} + admin);
@@ -260,9 +275,8 @@ private slots:
         QTest::newRow("accent") << (QStringList{create, QStringLiteral("padaria_são_joão")} + admin);
         QTest::newRow("64 characters") << (QStringList{create, QString(64, QLatin1Char('a'))} + admin);
         QTest::newRow("empty name") << (QStringList{create, QString()} + admin);
-        QTest::newRow("no admin user") << QStringList{create, at, password, QStringLiteral("p")};
-        QTest::newRow("empty admin user")
-            << QStringList{create, at, user, QString(), password, QStringLiteral("p")};
+        QTest::newRow("no admin user") << QStringList{create, at, password, m_adminFile};
+        QTest::newRow("empty admin user") << QStringList{create, at, user, QString(), password, m_adminFile};
         QTest::newRow("no admin password") << QStringList{create, at, user, QStringLiteral("u")};
         QTest::newRow("admin password without value")
             << QStringList{create, at, user, QStringLiteral("u"), password};
@@ -279,7 +293,7 @@ private slots:
         const QString name = newName();
         args.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), name);
         // The server options go first, so that a bad --port of the row is the one that counts.
-        const ToolRun r = runTool(serverArgs() + args);
+        const ToolRun r = runTool(serverArgs() + args, environment(serverPassword(), QString()));
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(isOneLine(r.err) && r.err.startsWith(QStringLiteral("quorvane-db: ")), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -290,19 +304,97 @@ private slots:
     void refusedLoginCreatesNothing_data()
     {
         QTest::addColumn<QStringList>("server");
-        QTest::newRow("wrong password")
-            << QStringList{QStringLiteral("--password"), QStringLiteral("errada")};
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << QStringList{} << QStringLiteral("errada");
         QTest::newRow("unknown role")
-            << QStringList{QStringLiteral("--user"), QStringLiteral("qv_no_such_role")};
-        QTest::newRow("nothing listening") << QStringList{QStringLiteral("--port"), QStringLiteral("1")};
+            << QStringList{QStringLiteral("--user"), QStringLiteral("qv_no_such_role")} << serverPassword();
+        QTest::newRow("nothing listening")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("1")} << serverPassword();
     }
     void refusedLoginCreatesNothing()
     {
         QFETCH(QStringList, server);
+        QFETCH(QString, password);
         const QString name = newName();
-        const ToolRun r = runTool(createArgs(name) + server);
+        const ToolRun r = runTool(createArgs(name) + server, environment(password));
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(isOneLine(r.err), qPrintable(r.err));
+        QVERIFY(!databaseExists(name));
+    }
+
+    // --admin-password-file, else QV_ADMIN_PASSWORD; the file loses its one line end only.
+    void adminPasswordSources_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no option; "@missing": a file that is not there
+        QTest::addColumn<QString>("env");     // null: not set
+        QTest::addColumn<QString>("stored");  // null: refused
+        const QString none;
+        QTest::newRow("file") << QByteArray("f1 pass") << none << QStringLiteral("f1 pass");
+        QTest::newRow("file ending in LF") << QByteArray("a b\n") << none << QStringLiteral("a b");
+        QTest::newRow("file ending in CR LF") << QByteArray("a;b\\c\r\n") << none << QStringLiteral("a;b\\c");
+        QTest::newRow("blanks are kept") << QByteArray(" ab \n") << none << QStringLiteral(" ab ");
+        QTest::newRow("UTF-8 file") << QByteArray("s\xc3\xa9nha\n") << none << QStringLiteral("sénha");
+        QTest::newRow("file beats environment")
+            << QByteArray("do arquivo") << QStringLiteral("do ambiente") << QStringLiteral("do arquivo");
+        QTest::newRow("environment") << QByteArray() << QStringLiteral("do ambiente")
+                                     << QStringLiteral("do ambiente");
+        QTest::newRow("empty file") << QByteArray("") << QStringLiteral("do ambiente") << none;
+        QTest::newRow("only a line end") << QByteArray("\r\n") << none << none;
+        QTest::newRow("missing file") << QByteArray("@missing") << QStringLiteral("do ambiente") << none;
+        QTest::newRow("empty environment") << QByteArray() << QStringLiteral("") << none;
+        QTest::newRow("neither") << QByteArray() << none << none;
+    }
+    void adminPasswordSources()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, env);
+        QFETCH(QString, stored);
+        const QString name = newName();
+        QStringList args = createArgs(name);
+        if (file == "@missing")
+            args << QStringLiteral("--admin-password-file")
+                 << m_copyDir.filePath(QStringLiteral("no-such-file"));
+        else if (!file.isNull())
+            args << QStringLiteral("--admin-password-file") << secretFile(QStringLiteral("admin"), file);
+        const ToolRun r = runTool(args, environment(serverPassword(), env));
+        QCOMPARE(r.exitCode, stored.isNull() ? 2 : 0);
+        QVERIFY2(isOneLine(stored.isNull() ? r.err : r.out), qPrintable(r.out + r.err));
+        QCOMPARE(databaseExists(name), !stored.isNull());
+        if (stored.isNull())
+            return;
+        Connection c(testServerSettings(name));
+        QCOMPARE(
+            c.scalar(QStringLiteral("SELECT senha FROM funcionario WHERE usuario = 'gerente'")).toString(),
+            stored);
+    }
+
+    // A process's command line is open to every user of the machine: passwords never go there.
+    void refusesPasswordsOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("instead");
+        const QString secret = QStringLiteral("segredo-123");
+        QTest::newRow("--password") << QStringList{QStringLiteral("--password"), secret}
+                                    << QStringLiteral("--password-file");
+        QTest::newRow("--password=") << QStringList{QStringLiteral("--password=") + secret}
+                                     << QStringLiteral("--password-file");
+        QTest::newRow("--admin-password") << QStringList{QStringLiteral("--admin-password"), secret}
+                                          << QStringLiteral("--admin-password-file");
+        QTest::newRow("--admin-password=") << QStringList{QStringLiteral("--admin-password=") + secret}
+                                           << QStringLiteral("--admin-password-file");
+        QTest::newRow("--password without value")
+            << QStringList{QStringLiteral("--password")} << QStringLiteral("--password-file");
+    }
+    void refusesPasswordsOnTheCommandLine()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, instead);
+        const QString name = newName();
+        const ToolRun r = runTool(createArgs(name) + extra);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(isOneLine(r.err) && r.err.contains(instead), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("segredo")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
         QVERIFY(!databaseExists(name));
     }
 
@@ -319,7 +411,8 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         const QString name = newName();
-        const ToolRun r = runTool(createArgs(name, user, password) << QStringLiteral("--demo-company"));
+        const ToolRun r = runTool(createArgs(name, user) << QStringLiteral("--demo-company"),
+                                  environment(serverPassword(), password));
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(isOneLine(r.err) && r.err.contains(name) && r.err.contains(QStringLiteral("too long")),
                  qPrintable(r.err));
