@@ -5,9 +5,14 @@
 #include "FalhasSemResposta.h"
 #include "ScriptedDialogs.h"
 #include "ifood/IntegracaoIfoodWorker.h"
+#include "shell/base/ErrorLog.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +23,42 @@
 using namespace ifoodsim;
 
 Q_DECLARE_METATYPE(ifoodsim::Faults)
+
+namespace {
+
+// A statement waiting on the lock that the test holds on `integracao`.
+const QString kEsperandoTrava = QStringLiteral("select count(*) from pg_locks l join pg_class t on t.oid = "
+                                               "l.relation where t.relname = 'integracao' and not l.granted");
+
+// This program started again as a child: the integration starts, its worker gets stuck on the
+// lock its parent holds, and the program closes as the shell does, the worker left behind.
+int encerraComTrabalhoPreso()
+{
+    const QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    ErrorLog::instance().setDirectory(amb.value(QStringLiteral("QV_PRESO_LOG")));
+    ConnectionSettings banco;
+    banco.host = amb.value(QStringLiteral("QV_PRESO_HOST"));
+    banco.port = amb.value(QStringLiteral("QV_PRESO_PORTA")).toInt();
+    banco.user = amb.value(QStringLiteral("QV_PRESO_USUARIO"));
+    banco.password = amb.value(QStringLiteral("QV_PRESO_SENHA"));
+    banco.database = amb.value(QStringLiteral("QV_PRESO_BANCO"));
+    ConfiguracaoIfood cfg;
+    cfg.url = QUrl(amb.value(QStringLiteral("QV_PRESO_URL")));
+    cfg.esperaEncerramentoMs = 300;
+    Connection espia(banco);
+    IntegracaoIfoodWorker integracao(banco, cfg);
+    integracao.iniciar();
+    const QDeadlineTimer prazo(10000);
+    while (espia.scalar(kEsperandoTrava).toInt() == 0) {
+        if (prazo.hasExpired())
+            return 2;
+        QThread::msleep(10);
+    }
+    integracao.encerrar();
+    return 0;
+}
+
+} // namespace
 
 class TestIntegracaoIfood : public QObject
 {
@@ -356,12 +397,9 @@ private slots:
         auto i = integracao();
         i->iniciar();
         // pg_locks, not pg_stat_activity: the latter is a snapshot inside the admin's transaction.
-        const QString esperando =
-            QStringLiteral("select count(*) from pg_locks l join pg_class t on t.oid = "
-                           "l.relation where t.relname = 'integracao' and not l.granted");
         QVERIFY(aguarda([&] {
             QSqlQuery q(admin);
-            return q.exec(esperando) && q.next() && q.value(0).toInt() == 1;
+            return q.exec(kEsperandoTrava) && q.next() && q.value(0).toInt() == 1;
         }));
         QPointer<QThread> thread = i->findChild<QThread*>();
         QVERIFY(thread);
@@ -376,6 +414,38 @@ private slots:
         QVERIFY(admin.rollback());
         QVERIFY(aguarda([&] { return thread.isNull(); }));
         QVERIFY(c->sim().requests().isEmpty());
+    }
+
+    // The same, as a whole process: it ends at once and normally, the worker still stuck.
+    void processoTerminaComTrabalhoPreso()
+    {
+        c->ativa();
+        QSqlDatabase admin = c->admin().database();
+        QVERIFY(admin.transaction());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("lock table integracao in access exclusive mode")));
+        QTemporaryDir pastaLog;
+        const ConnectionSettings b = c->banco().settings();
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QV_PRESO_LOG"), pastaLog.path());
+        amb.insert(QStringLiteral("QV_PRESO_HOST"), b.host);
+        amb.insert(QStringLiteral("QV_PRESO_PORTA"), QString::number(b.port));
+        amb.insert(QStringLiteral("QV_PRESO_USUARIO"), b.user);
+        amb.insert(QStringLiteral("QV_PRESO_SENHA"), b.password);
+        amb.insert(QStringLiteral("QV_PRESO_BANCO"), b.database);
+        amb.insert(QStringLiteral("QV_PRESO_URL"), c->sim().baseUrl());
+        QProcess filho;
+        filho.setProcessEnvironment(amb);
+        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--encerra-com-trabalho-preso")});
+        const bool terminou = filho.waitForFinished(20000);
+        QVERIFY(admin.rollback());
+        QVERIFY(terminou);
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), 0);
+        QFile log(QDir(pastaLog.path()).filePath(QFileInfo(ErrorLog::instance().filePath()).fileName()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("A integração iFood não terminou")));
     }
 
     void encerrarNoMeioDoCicloNaoConfirma()
@@ -397,5 +467,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntegracaoIfood)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--encerra-com-trabalho-preso") == 0)
+        return encerraComTrabalhoPreso();
+    TestIntegracaoIfood teste;
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_integracaoifood.moc"
