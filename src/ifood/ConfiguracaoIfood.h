@@ -16,10 +16,12 @@ struct ConfiguracaoIfood
     QString clientId;
     QString clientSecret;
 
-    int timeoutHttpMs = 30000;      // every request, connection and transfer
-    int intervaloPollingMs = 30000; // after the end of one cycle, the next
-    int intervaloStatusMs = 30000;  // store-status fetch
-    int intervaloTelaMs = 10000;    // store-status display
+    int timeoutHttpMs = 30000; // idle: a request that receives nothing for this long fails
+    int prazoHttpMs = 30000;   // total: connecting and transfer of one request
+    qint64 limiteRespostaBytes = 16 * 1024 * 1024; // a larger answer is cut off and fails
+    int intervaloPollingMs = 30000;                // after the end of one cycle, the next
+    int intervaloStatusMs = 30000;                 // store-status fetch
+    int intervaloTelaMs = 10000;                   // store-status display
     // Order details that could not be fetched: first retry after this, then doubling...
     int esperaPedidoMs = 15000;
     // ...for this long after the first failure.
@@ -27,6 +29,12 @@ struct ConfiguracaoIfood
     // A Retry-After larger than this is cut down to it; a missing one counts as this.
     int limiteRetryAfterMs = 600000;
     int retryAfterPadraoMs = 30000;
+    // A start that found iFood unreachable is tried again after this, doubling...
+    int esperaReinicioMs = 15000;
+    // ...up to this.
+    int limiteReinicioMs = 300000;
+    // How long closing the program waits for the worker's job before leaving it behind.
+    int esperaEncerramentoMs = 10000;
 
     Relogio relogio; // empty: the current local time
 

@@ -3,11 +3,13 @@
 #include "ifood/TrabalhadorIfood.h"
 #include "shell/base/uFuncoesUteis.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
                                              const ConfiguracaoIfood& configuracao, QObject* parent)
-    : IntegracaoIfood(parent), m_encerrando(std::make_shared<std::atomic<bool>>(false))
+    : IntegracaoIfood(parent), m_encerrando(std::make_shared<std::atomic<bool>>(false)),
+      m_esperaEncerramentoMs(configuracao.esperaEncerramentoMs)
 {
     qRegisterMetaType<StatusLojaTela>();
     qRegisterMetaType<CodigoUsuario>();
@@ -25,6 +27,7 @@ IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
     connect(m_trabalhador, &TrabalhadorIfood::statusLoja, this, &IntegracaoIfood::statusLoja);
     connect(m_trabalhador, &TrabalhadorIfood::pollingConcluido, this,
             &IntegracaoIfoodWorker::pollingConcluido);
+    connect(m_trabalhador, &TrabalhadorIfood::aguardandoIfood, this, &IntegracaoIfoodWorker::aguardandoIfood);
     connect(m_trabalhador, &TrabalhadorIfood::codigoUsuario, this, &IntegracaoIfoodWorker::perguntaCodigo);
     connect(m_trabalhador, &TrabalhadorIfood::ativacaoTerminada, this, [this](bool gravada) {
         m_ativando = false;
@@ -94,5 +97,25 @@ void IntegracaoIfoodWorker::encerrar()
     *m_encerrando = true;
     naThread([](TrabalhadorIfood* t) { t->parar(); });
     m_thread->quit();
-    m_thread->wait();
+    // A job stuck where no cancel reaches it (a statement waiting on the database) must not keep
+    // the program from closing.
+    if (!m_thread->wait(QDeadlineTimer(m_esperaEncerramentoMs)))
+        abandonaThread();
+}
+
+void IntegracaoIfoodWorker::abandonaThread()
+{
+    GravaLogErro(QStringLiteral("TDMIfood"), QString(), false,
+                 QStringLiteral("A integração iFood não terminou em %1 s ao fechar; o programa segue sem ela")
+                     .arg(m_esperaEncerramentoMs / 1000.0),
+                 QStringLiteral("encerrar"));
+    // Destroying a running QThread ends the process: the thread goes on alone and deletes itself
+    // when its job returns (the worker object is already deleted by its own thread's end).
+    QThread* thread = m_thread;
+    m_thread = nullptr;
+    m_trabalhador = nullptr;
+    thread->setParent(nullptr);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->wait(0))
+        delete thread;
 }

@@ -41,14 +41,18 @@ signals:
     void ativacaoTerminada(bool gravada);
     // A polling cycle ended (for tests and diagnostics).
     void pollingConcluido();
+    // The start found iFood unreachable and runs again after `esperaMs` (tests, diagnostics).
+    void aguardandoIfood(int esperaMs);
 
 private:
     void perguntaCodigo(const CodigoUsuario& codigo);
     template <class F> void naThread(F&& f);
+    void abandonaThread();
 
     QThread* m_thread = nullptr;
     TrabalhadorIfood* m_trabalhador = nullptr; // owned by its thread, deleted when it ends
     std::shared_ptr<std::atomic<bool>> m_encerrando;
     AbreEndereco m_abreEndereco;
+    int m_esperaEncerramentoMs;
     bool m_ativando = false;
 };

@@ -23,10 +23,21 @@ struct RespostaHttp
     QNetworkReply::NetworkError erro = QNetworkReply::NoError;
     QString mensagemErro;
     QByteArray retryAfter;
-    bool tempoEsgotado = false;
-    bool cancelada = false; // the integration is closing
+    bool tempoEsgotado = false;    // idle time-out or total deadline
+    bool excedeuLimite = false;    // the answer was larger than the cap; its body is dropped
+    bool enderecoRecusado = false; // not sent: the address would carry secrets in clear text
+    bool cancelada = false;        // the integration is closing
 
     bool sucesso() const { return erro == QNetworkReply::NoError && status >= 200 && status < 300; }
+    // iFood gave no usable answer (no connection, time-out, cut-off answer, 5xx, 429): a passing
+    // state of the network or of the service, which says nothing about the authorization.
+    bool indisponivel() const
+    {
+        const bool erroDeRede = erro > QNetworkReply::NoError && erro < QNetworkReply::ContentAccessDenied;
+        return !cancelada && !enderecoRecusado &&
+               (status == 0 || status == 429 || status >= 500 || excedeuLimite || tempoEsgotado ||
+                erroDeRede);
+    }
     QString texto() const { return QString::fromUtf8(corpo); }
 };
 
@@ -42,6 +53,8 @@ public:
     QNetworkAccessManager& rede() { return m_rede; }
     const QSslConfiguration& ssl() const { return m_ssl; }
     int timeoutMs() const { return m_timeoutMs; }
+    int prazoMs() const { return m_prazoMs; }
+    qint64 limiteBytes() const { return m_limiteBytes; }
     // The base address followed by `caminho` (already percent-encoded where needed).
     QUrl endereco(const QString& caminho) const;
 
@@ -59,12 +72,15 @@ private:
     QUrl m_base;
     QSslConfiguration m_ssl;
     int m_timeoutMs;
+    int m_prazoMs;
+    qint64 m_limiteBytes;
     std::atomic<bool> m_cancelado{false};
     std::shared_ptr<const std::atomic<bool>> m_sinal;
 };
 
 // The HTTP client of every iFood call: TLS 1.2 or newer with the peer's certificate checked and
-// the server name sent, a transfer time-out, redirects not followed (a token never travels on).
+// the server name sent, redirects not followed (a token never travels on), an idle time-out, a
+// total deadline and a cap on the answer's size. Plain http goes only to the loopback.
 //
 // A call blocks its caller in a local event loop until the answer (or the time-out) arrives. That
 // is safe only on the worker thread, whose job queue starts no job while one runs: the loop lets
@@ -93,6 +109,12 @@ private:
 };
 
 extern const char* const kUserAgentIfood;
+
+// Whether requests may go to this address: https anywhere, http only on the loopback (127.0.0.1,
+// ::1, localhost), where nothing leaves the machine.
+bool EnderecoHttpAceito(const QUrl& url);
+// What the user and the log are told about an address refused by EnderecoHttpAceito.
+QString MensagemEnderecoRecusado(const QUrl& url);
 
 // A client for JSON calls carrying "Bearer " + `tokenAcesso`.
 std::unique_ptr<TCIdHTTP> CriaHttpJson(AmbienteHttp& ambiente, const QString& tokenAcesso);

@@ -6,7 +6,6 @@
 #include "platform/data/DbError.h"
 #include "shell/base/uFuncoesUteis.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -63,17 +62,7 @@ int EsperaRetryAfter(const QByteArray& retryAfter, const QDateTime& agora, int p
 
 bool EnderecoVerificacaoAceito(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString esquema = url.scheme().toLower();
-    if (esquema == QLatin1String("https"))
-        return true;
-    if (esquema != QLatin1String("http"))
-        return false;
-    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress endereco(url.host());
-    return !endereco.isNull() && endereco.isLoopback();
+    return EnderecoHttpAceito(url);
 }
 
 TCIfood::TCIfood(TDMIfood& dm, AmbienteHttp& ambiente, const ConfiguracaoIfood& configuracao)
@@ -107,6 +96,21 @@ bool TCIfood::aguardandoLimite() const
     return m_esperarAte.isValid() && m_configuracao.agora() < m_esperarAte;
 }
 
+qint64 TCIfood::esperaLimiteMs() const
+{
+    return aguardandoLimite() ? m_configuracao.agora().msecsTo(m_esperarAte) : 0;
+}
+
+void TCIfood::notaSemResposta(const RespostaHttp& resposta)
+{
+    if (!resposta.indisponivel())
+        return;
+    m_semResposta = true;
+    m_motivoSemResposta = resposta.status > 0 && !resposta.excedeuLimite
+                              ? QStringLiteral("HTTP %1").arg(resposta.status)
+                              : resposta.mensagemErro;
+}
+
 RespostaHttp TCIfood::envia(TCIdHTTP& http, const QByteArray& metodo, const QString& caminho,
                             const QByteArray& corpo)
 {
@@ -130,6 +134,13 @@ RespostaHttp TCIfood::envia(TCIdHTTP& http, const QByteArray& metodo, const QStr
 RespostaHttp TCIfood::RequisicaoJson(const QByteArray& metodo, const QString& caminho,
                                      const QByteArray& corpo)
 {
+    if (m_autorizacaoRevogada) {
+        RespostaHttp revogada;
+        revogada.status = 401;
+        revogada.erro = QNetworkReply::AuthenticationRequiredError;
+        revogada.mensagemErro = QStringLiteral("Autorização do iFood revogada");
+        return revogada;
+    }
     RespostaHttp resposta = envia(*CriaHttpJson(), metodo, caminho, corpo);
     // An access token refused before its time (revoked, or a clock apart) is renewed at once
     // instead of leaving the store without orders until the stored expiry comes near.
@@ -180,6 +191,8 @@ bool TCIfood::GravaCodigoAutorizacao(const CodigoUsuario& codigo, const QString&
         GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("AtivarIfood"));
         throw ErroIfood(QStringLiteral("Erro ao Ativar API"));
     }
+    // A new code: iFood may be asked again.
+    m_autorizacaoRevogada = false;
     ObterToken();
     return true;
 }
@@ -189,6 +202,11 @@ bool TCIfood::ObterToken()
     // One token request at a time: a renewal asked for while one runs (a 401 met by the merchant
     // lookup it makes) is refused rather than nested.
     if (m_tokenEmAndamento)
+        return false;
+    m_semResposta = false;
+    m_motivoSemResposta.clear();
+    // Refused with 401 once: asking again with the cleared code can only be refused again.
+    if (m_autorizacaoRevogada)
         return false;
     m_tokenEmAndamento = true;
     bool obtido = false;
@@ -208,6 +226,9 @@ bool TCIfood::ObterToken()
 
 bool TCIfood::RequisitaToken()
 {
+    // No code, no grant: cleared by a refusal (perhaps in another run) and not typed in again.
+    if (m_dm.integracao("if_authorizationcode").trimmed().isEmpty())
+        return false;
     const QString acesso = m_dm.integracao("if_accesstoken");
     QList<QPair<QString, QString>> campos;
     if (!acesso.isEmpty()) {
@@ -228,6 +249,7 @@ bool TCIfood::RequisitaToken()
         RevogaAutorizacao();
         return false;
     }
+    notaSemResposta(resposta);
     const QString texto = resposta.sucesso() ? resposta.texto() : QString();
     if (texto.trimmed().isEmpty())
         return false;
@@ -269,8 +291,10 @@ void TCIfood::VerificaExpiracaoToken()
 void TCIfood::ObterLoja()
 {
     const RespostaHttp resposta = RequisicaoJson("GET", kCaminhoLojas);
-    if (!resposta.sucesso())
+    if (!resposta.sucesso()) {
+        notaSemResposta(resposta);
         throw ErroIfood(resposta.mensagemErro);
+    }
     const QString texto = resposta.texto();
     const ErroIfood falha(QStringLiteral("Erro ao obter ID da loja"));
     if (texto.trimmed().isEmpty())

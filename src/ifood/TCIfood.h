@@ -78,10 +78,17 @@ public:
     std::unique_ptr<TCIdHTTP> CriaHttpJson();
     std::unique_ptr<TCIdHTTP> CriaHttpForm();
 
-    // A token request was refused with 401 (code and tokens cleared); polling must stop.
+    // A token request was refused with 401 (code and tokens cleared); polling must stop, and
+    // nothing more goes to iFood until the next activation.
     bool autorizacaoRevogada() const { return m_autorizacaoRevogada; }
-    // A 429 wait is in progress.
+    // The last ObterToken failed only because iFood gave no usable answer (network, time-out,
+    // cut-off answer, 5xx, 429), to the token request or to the merchant lookup after it; the
+    // stored authorization says nothing about it. `motivoSemResposta` is the failure's text.
+    bool semResposta() const { return m_semResposta; }
+    const QString& motivoSemResposta() const { return m_motivoSemResposta; }
+    // A 429 wait is in progress; how much of it is left.
     bool aguardandoLimite() const;
+    qint64 esperaLimiteMs() const;
 
     TDMIfood& dm() { return m_dm; }
     AmbienteHttp& ambiente() { return m_ambiente; }
@@ -93,6 +100,7 @@ private:
                        const QByteArray& corpo);
     bool RequisitaToken();
     void RevogaAutorizacao();
+    void notaSemResposta(const RespostaHttp& resposta);
 
     TDMIfood& m_dm;
     AmbienteHttp& m_ambiente;
@@ -100,4 +108,6 @@ private:
     QDateTime m_esperarAte; // end of a 429 wait
     bool m_tokenEmAndamento = false;
     bool m_autorizacaoRevogada = false;
+    bool m_semResposta = false;
+    QString m_motivoSemResposta;
 };

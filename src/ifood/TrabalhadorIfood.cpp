@@ -43,6 +43,12 @@ void TrabalhadorIfood::preparar()
     m_tmTela->setInterval(m_configuracao.intervaloTelaMs);
     connect(m_tmTela, &QTimer::timeout, this,
             [this] { enfileirar(Tarefa::Tela, [this] { executaTela(); }); });
+
+    m_tmReinicio = new QTimer(this);
+    m_tmReinicio->setSingleShot(true);
+    m_tmReinicio->setTimerType(Qt::PreciseTimer);
+    connect(m_tmReinicio, &QTimer::timeout, this, &TrabalhadorIfood::iniciar);
+    m_esperaReinicioMs = m_configuracao.esperaReinicioMs;
 }
 
 bool TrabalhadorIfood::encerrando() const
@@ -81,6 +87,7 @@ void TrabalhadorIfood::parar()
         m_tmPolling->stop();
         m_tmStatusLoja->stop();
         m_tmTela->stop();
+        m_tmReinicio->stop();
     }
     if (m_ambiente)
         m_ambiente->cancelar();
@@ -126,6 +133,10 @@ void TrabalhadorIfood::processar()
 
 void TrabalhadorIfood::executaInicio()
 {
+    // One chain of retries: the window's own retry after a database failure replaces a waiting one.
+    m_tmReinicio->stop();
+    if (!enderecoAceito())
+        return;
     try {
         m_ifood->AbreIntegracao();
     } catch (const DbError& e) {
@@ -139,9 +150,17 @@ void TrabalhadorIfood::executaInicio()
             return;
         }
         if (!m_ifood->ObterToken()) {
-            emit tokenRecusado();
+            if (encerrando())
+                return;
+            // Only a refusal means the authorization is gone; iFood out of reach (a shop
+            // computer that starts before its network) keeps it and tries again.
+            if (m_ifood->semResposta())
+                agendaReinicio();
+            else
+                emit tokenRecusado();
             return;
         }
+        m_esperaReinicioMs = m_configuracao.esperaReinicioMs;
         m_ifood->VerificaExpiracaoToken();
         m_ifood->ObterStatusLoja();
         emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
@@ -155,6 +174,30 @@ void TrabalhadorIfood::executaInicio()
         GravaLogErro(kModulo, kTabela, true, e.message(), QStringLiteral("tmAtivaAppTimer"));
         emit falhaInicio(e.message());
     }
+}
+
+bool TrabalhadorIfood::enderecoAceito()
+{
+    if (EnderecoHttpAceito(m_configuracao.url))
+        return true;
+    const QString mensagem = MensagemEnderecoRecusado(m_configuracao.url);
+    GravaLogErro(kModulo, kTabela, true, mensagem, QStringLiteral("tmAtivaAppTimer"));
+    emit falhaInicio(mensagem);
+    return false;
+}
+
+void TrabalhadorIfood::agendaReinicio()
+{
+    // A 429 asks for its own wait; the retry honours the longer of the two.
+    const int espera = int(std::max<qint64>(m_esperaReinicioMs, m_ifood->esperaLimiteMs()));
+    GravaLogErro(kModulo, kTabela, false,
+                 QStringLiteral("O iFood não respondeu ao iniciar a integração (%1); nova tentativa em %2 s")
+                     .arg(m_ifood->motivoSemResposta())
+                     .arg(espera / 1000.0),
+                 QStringLiteral("tmAtivaAppTimer"));
+    m_esperaReinicioMs = std::min(m_esperaReinicioMs * 2, std::max(m_configuracao.limiteReinicioMs, 1));
+    m_tmReinicio->start(espera);
+    emit aguardandoIfood(espera);
 }
 
 void TrabalhadorIfood::executaAtivacao()

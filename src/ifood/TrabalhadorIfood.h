@@ -47,6 +47,9 @@ signals:
     void codigoUsuario(const CodigoUsuario& codigo);
     void ativacaoTerminada(bool gravada);
     void pollingConcluido();
+    // The start found iFood unreachable and runs again after `esperaMs`; the stored
+    // authorization is kept.
+    void aguardandoIfood(int esperaMs);
 
 private:
     enum class Tarefa { Inicio, Ativacao, Polling, StatusLoja, Tela };
@@ -55,6 +58,8 @@ private:
     bool encerrando() const;
 
     void executaInicio();
+    bool enderecoAceito();
+    void agendaReinicio();
     void executaAtivacao();
     void executaPolling();
     void executaStatusLoja();
@@ -71,6 +76,8 @@ private:
     QTimer* m_tmPolling = nullptr;
     QTimer* m_tmStatusLoja = nullptr;
     QTimer* m_tmTela = nullptr;
+    QTimer* m_tmReinicio = nullptr;
+    int m_esperaReinicioMs = 0; // the next wait of the start's retries
 
     std::deque<std::pair<Tarefa, std::function<void()>>> m_fila;
     bool m_executando = false;

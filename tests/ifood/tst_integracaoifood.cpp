@@ -1,16 +1,64 @@
 // The integration as the main window uses it: the worker thread, its timers and its signals,
-// the activation through the window's dialogs, closing with a request in progress.
+// the activation through the window's dialogs, a start that meets iFood out of reach, an address
+// refused, closing with a request in progress or a job stuck on the database.
 #include "CenarioIfood.h"
+#include "FalhasSemResposta.h"
 #include "ScriptedDialogs.h"
 #include "ifood/IntegracaoIfoodWorker.h"
+#include "shell/base/ErrorLog.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
 using namespace ifoodsim;
+
+Q_DECLARE_METATYPE(ifoodsim::Faults)
+
+namespace {
+
+// A statement waiting on the lock that the test holds on `integracao`.
+const QString kEsperandoTrava = QStringLiteral("select count(*) from pg_locks l join pg_class t on t.oid = "
+                                               "l.relation where t.relname = 'integracao' and not l.granted");
+
+// This program started again as a child: the integration starts, its worker gets stuck on the
+// lock its parent holds, and the program closes as the shell does, the worker left behind.
+int encerraComTrabalhoPreso()
+{
+    const QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    ErrorLog::instance().setDirectory(amb.value(QStringLiteral("QV_PRESO_LOG")));
+    ConnectionSettings banco;
+    banco.host = amb.value(QStringLiteral("QV_PRESO_HOST"));
+    banco.port = amb.value(QStringLiteral("QV_PRESO_PORTA")).toInt();
+    banco.user = amb.value(QStringLiteral("QV_PRESO_USUARIO"));
+    banco.password = amb.value(QStringLiteral("QV_PRESO_SENHA"));
+    banco.database = amb.value(QStringLiteral("QV_PRESO_BANCO"));
+    ConfiguracaoIfood cfg;
+    cfg.url = QUrl(amb.value(QStringLiteral("QV_PRESO_URL")));
+    cfg.esperaEncerramentoMs = 300;
+    Connection espia(banco);
+    IntegracaoIfoodWorker integracao(banco, cfg);
+    integracao.iniciar();
+    const QDeadlineTimer prazo(10000);
+    while (espia.scalar(kEsperandoTrava).toInt() == 0) {
+        if (prazo.hasExpired())
+            return 2;
+        QThread::msleep(10);
+    }
+    integracao.encerrar();
+    return 0;
+}
+
+} // namespace
 
 class TestIntegracaoIfood : public QObject
 {
@@ -25,6 +73,13 @@ class TestIntegracaoIfood : public QObject
         ConfiguracaoIfood cfg = c->configuracao();
         cfg.relogio = {}; // the real clock: the worker runs on its own thread
         return std::make_unique<IntegracaoIfoodWorker>(banco, cfg);
+    }
+
+    QStringList autorizacao()
+    {
+        const QVariantMap l = c->integracao();
+        return {l["if_authorizationcode"].toString(), l["if_accesstoken"].toString(),
+                l["if_refreshtoken"].toString()};
     }
 
 private slots:
@@ -151,8 +206,93 @@ private slots:
         QVERIFY(recusado.wait(5000));
         QTest::qWait(300);
         QCOMPARE(rodando.size(), 0);
-        QCOMPARE(c->sim().requestCount(Operation::Polling), 0);
+        QCOMPARE(c->sim().requests().size(), 1); // the refused token request, and nothing after
         QCOMPARE(c->integracao()["if_accesstoken"].toString(), QString());
+    }
+
+    // A shop computer that starts before its network: the start waits for iFood at growing
+    // intervals, keeps the authorization, shows nothing, then runs as usual.
+    void partidaSemIfoodTentaDeNovo_data()
+    {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<Faults>("falhas");
+        QTest::newRow("rede fora") << "rede" << Faults();
+        for (const FalhaSemResposta& f : falhasSemResposta(4, 8 * 1024 * 1024))
+            QTest::newRow(qPrintable(f.nome)) << "token" << f.falhas;
+    }
+    void partidaSemIfoodTentaDeNovo()
+    {
+        QFETCH(QString, falha);
+        QFETCH(Faults, falhas);
+        ScriptedDialogs dialogos; // any alert fails the test
+        c->ativa();
+        const QStringList guardada = autorizacao();
+        c->configuracao().timeoutHttpMs = 300;
+        c->configuracao().limiteRespostaBytes = 1024 * 1024;
+        c->configuracao().esperaReinicioMs = 200;
+        c->configuracao().limiteReinicioMs = 800;
+        if (falha == QLatin1String("rede"))
+            c->sim().stop();
+        else
+            c->sim().setFaults(Operation::Token, falhas);
+        auto i = integracao();
+        QSignalSpy espera(i.get(), &IntegracaoIfoodWorker::aguardandoIfood);
+        QSignalSpy recusado(i.get(), &IntegracaoIfood::tokenRecusado);
+        QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
+        i->iniciar();
+        QVERIFY(aguarda([&] { return espera.size() == 4; }, 15000));
+        QCOMPARE(autorizacao(), guardada);
+        QCOMPARE(rodando.size(), 0);
+        QCOMPARE(c->sim().requestCount(Operation::Polling), 0);
+        if (falha == QLatin1String("rede"))
+            QVERIFY(c->sim().resume());
+        QVERIFY(rodando.wait(10000));
+        QCOMPARE(recusado.size(), 0);
+        QCOMPARE(dialogos.calls().size(), 0);
+        QList<int> esperas;
+        for (const QList<QVariant>& s : std::as_const(espera))
+            esperas << s.first().toInt();
+        QCOMPARE(esperas, (QList<int>{200, 400, 800, 800}));
+        // The attempts that reached iFood came no sooner than their waits.
+        const QList<RecordedRequest> tokens = c->sim().requests(Operation::Token);
+        QCOMPARE(tokens.size(), falha == QLatin1String("rede") ? 1 : 5);
+        for (int k = 1; k < tokens.size(); ++k) {
+            const qint64 intervalo = tokens[k - 1].receivedAtUtc.msecsTo(tokens[k].receivedAtUtc);
+            QVERIFY2(intervalo >= esperas[k - 1] - 20, qPrintable(QString::number(intervalo)));
+        }
+        QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::Polling) >= 1; }));
+        QVERIFY(c->textoDoLog().contains(QStringLiteral("O iFood não respondeu ao iniciar a integração")));
+        QVERIFY(!c->textoDoLog().contains(CenarioIfood::kClientSecret));
+    }
+
+    // An address that would carry the secret and the tokens in clear text keeps everything off.
+    void enderecoInseguroDesligaAIntegracao()
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(true).answerAlerta(true);
+        c->ativa();
+        const QStringList guardada = autorizacao();
+        c->configuracao().url = QUrl(QStringLiteral("http://example.com"));
+        auto i = integracao();
+        QSignalSpy falhou(i.get(), &IntegracaoIfood::falhaInicio);
+        i->iniciar();
+        QVERIFY(falhou.wait(5000));
+        const QString mensagem = falhou.first().first().toString();
+        QVERIFY(mensagem.contains(QLatin1String("http://example.com")));
+        QVERIFY(aguarda([&] { return dialogos.alertTexts().size() == 1; }));
+        QCOMPARE(dialogos.alertTexts().first(), mensagem);
+        QVERIFY(c->textoDoLog().contains(QStringLiteral("Endereço do iFood recusado")));
+
+        // The activation is refused the same way, before anything is sent.
+        QSignalSpy fim(i.get(), &IntegracaoIfoodWorker::ativacaoTerminada);
+        i->ativar();
+        QVERIFY(fim.wait(5000));
+        QCOMPARE(fim.first().first().toBool(), false);
+        QVERIFY(aguarda([&] { return dialogos.alertTexts().size() == 2; }));
+        QCOMPARE(dialogos.alertTexts().last(), mensagem);
+        QTest::qWait(200);
+        QVERIFY(c->sim().requests().isEmpty());
+        QCOMPARE(autorizacao(), guardada);
     }
 
     void emExecucaoMostraEGravaPedidos()
@@ -186,7 +326,9 @@ private slots:
         }));
     }
 
-    void revogadoDuranteAExecucaoParaOPolling()
+    // Once iFood refused the token, the program sends nothing more: no token request with an
+    // empty code, no polling, no store status.
+    void revogadoDuranteAExecucaoSilencia()
     {
         c->ativa();
         auto i = integracao();
@@ -195,18 +337,18 @@ private slots:
         i->iniciar();
         QVERIFY(rodando.wait(5000));
         QVERIFY(ciclos.wait(5000));
+        QVERIFY(c->sim().requestCount(Operation::StoreStatus) >= 1);
+        c->sim().clearRecords();
         c->sim().revokeAuthorization();
         QVERIFY(aguarda([&] { return c->integracao()["if_accesstoken"].toString().isEmpty(); }));
-        const int feitos = ciclos.size();
-        const int pedidos = c->sim().requestCount(Operation::Polling);
-        QTest::qWait(600);
-        QVERIFY(ciclos.size() <= feitos + 1);
-        QVERIFY(c->sim().requestCount(Operation::Polling) <= pedidos + 1);
-        const int depois = c->sim().requestCount(Operation::Polling);
-        QTest::qWait(600);
-        QCOMPARE(c->sim().requestCount(Operation::Polling), depois);
-        // The store-status fetch goes on.
-        QVERIFY(c->sim().requestCount(Operation::StoreStatus) > 1);
+        QTest::qWait(100); // the job that met the refusal ends
+        const QList<RecordedRequest> ate = c->sim().requests();
+        // Many store-status and polling intervals.
+        QTest::qWait(1500);
+        QCOMPARE(c->sim().requests().size(), ate.size());
+        QCOMPARE(c->sim().requestCount(Operation::Token), 1);
+        QCOMPARE(c->sim().requests(Operation::Token).constFirst().status, 401);
+        QCOMPARE(c->integracao()["if_authorizationcode"].toString(), QString());
     }
 
     void janelaNaoEsperaOIfood()
@@ -239,6 +381,71 @@ private slots:
         const int pedidos = c->sim().requests().size();
         QTest::qWait(300);
         QCOMPARE(c->sim().requests().size(), pedidos);
+        // A request is cancelled, not waited for: the worker ended in time.
+        QVERIFY(!c->textoDoLog().contains(QStringLiteral("não terminou")));
+    }
+
+    // A job stuck where no cancel reaches it (a statement waiting on a lock) holds the close
+    // only as long as the bound; the thread left behind ends on its own later.
+    void encerrarComTrabalhoPresoTemLimite()
+    {
+        c->ativa();
+        c->configuracao().esperaEncerramentoMs = 300;
+        QSqlDatabase admin = c->admin().database();
+        QVERIFY(admin.transaction());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("lock table integracao in access exclusive mode")));
+        auto i = integracao();
+        i->iniciar();
+        // pg_locks, not pg_stat_activity: the latter is a snapshot inside the admin's transaction.
+        QVERIFY(aguarda([&] {
+            QSqlQuery q(admin);
+            return q.exec(kEsperandoTrava) && q.next() && q.value(0).toInt() == 1;
+        }));
+        QPointer<QThread> thread = i->findChild<QThread*>();
+        QVERIFY(thread);
+        QElapsedTimer fecha;
+        fecha.start();
+        i->encerrar();
+        const qint64 levou = fecha.elapsed();
+        QVERIFY2(levou >= 250 && levou < 2000, qPrintable(QString::number(levou)));
+        QVERIFY(c->textoDoLog().contains(QStringLiteral("A integração iFood não terminou em 0.3 s")));
+        i.reset(); // a running QThread destroyed here would end the process
+        QVERIFY(thread);
+        QVERIFY(admin.rollback());
+        QVERIFY(aguarda([&] { return thread.isNull(); }));
+        QVERIFY(c->sim().requests().isEmpty());
+    }
+
+    // The same, as a whole process: it ends at once and normally, the worker still stuck.
+    void processoTerminaComTrabalhoPreso()
+    {
+        c->ativa();
+        QSqlDatabase admin = c->admin().database();
+        QVERIFY(admin.transaction());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("lock table integracao in access exclusive mode")));
+        QTemporaryDir pastaLog;
+        const ConnectionSettings b = c->banco().settings();
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("QV_PRESO_LOG"), pastaLog.path());
+        amb.insert(QStringLiteral("QV_PRESO_HOST"), b.host);
+        amb.insert(QStringLiteral("QV_PRESO_PORTA"), QString::number(b.port));
+        amb.insert(QStringLiteral("QV_PRESO_USUARIO"), b.user);
+        amb.insert(QStringLiteral("QV_PRESO_SENHA"), b.password);
+        amb.insert(QStringLiteral("QV_PRESO_BANCO"), b.database);
+        amb.insert(QStringLiteral("QV_PRESO_URL"), c->sim().baseUrl());
+        QProcess filho;
+        filho.setProcessEnvironment(amb);
+        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--encerra-com-trabalho-preso")});
+        const bool terminou = filho.waitForFinished(20000);
+        QVERIFY(admin.rollback());
+        QVERIFY(terminou);
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), 0);
+        QFile log(QDir(pastaLog.path()).filePath(QFileInfo(ErrorLog::instance().filePath()).fileName()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("A integração iFood não terminou")));
     }
 
     void encerrarNoMeioDoCicloNaoConfirma()
@@ -260,5 +467,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntegracaoIfood)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--encerra-com-trabalho-preso") == 0)
+        return encerraComTrabalhoPreso();
+    TestIntegracaoIfood teste;
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_integracaoifood.moc"

@@ -1,6 +1,7 @@
 // Activation, tokens, merchant and store status of TCIfood against the simulator and the real
 // database, run on the test's thread.
 #include "CenarioIfood.h"
+#include "FalhasSemResposta.h"
 #include "ifood/TCIdHTTP.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
@@ -8,6 +9,9 @@
 #include <QTest>
 
 using namespace ifoodsim;
+
+Q_DECLARE_METATYPE(ifoodsim::Operation)
+Q_DECLARE_METATYPE(ifoodsim::Faults)
 
 namespace {
 const QString kLoja = QStringLiteral("9f1c2a77-5b3e-4d8a-a6f0-2e4b7c913d55");
@@ -197,6 +201,92 @@ private slots:
         QVERIFY(!ifood->ObterToken());
         QVERIFY(!ifood->autorizacaoRevogada());
         QCOMPARE(c->integracao(), antes);
+    }
+
+    // Only a 401 says the authorization is gone; iFood out of reach says nothing about it.
+    void falhaDoTokenSemResposta_data()
+    {
+        QTest::addColumn<Operation>("operacao");
+        QTest::addColumn<Faults>("falhas");
+        QTest::addColumn<bool>("semResposta");
+        for (const FalhaSemResposta& f : falhasSemResposta(1, 128 * 1024)) {
+            QTest::newRow(qPrintable("token " + f.nome)) << Operation::Token << f.falhas << true;
+            QTest::newRow(qPrintable("loja depois do token, " + f.nome))
+                << Operation::Merchants << f.falhas << true;
+        }
+        Faults invalido;
+        invalido.errorNext = 1;
+        invalido.errorStatus = 400;
+        QTest::newRow("token 400") << Operation::Token << invalido << false;
+        QTest::newRow("token cortado ao meio") << Operation::Token << resposta(200, "{\"accessTo") << false;
+    }
+    void falhaDoTokenSemResposta()
+    {
+        QFETCH(Operation, operacao);
+        QFETCH(Faults, falhas);
+        QFETCH(bool, semResposta);
+        c->ativa(operacao == Operation::Merchants ? QString() : kLoja);
+        c->configuracao().timeoutHttpMs = 300;
+        c->configuracao().limiteRespostaBytes = 64 * 1024;
+        abre();
+        c->sim().setFaults(operacao, falhas);
+        QVERIFY(!ifood->ObterToken());
+        QCOMPARE(ifood->semResposta(), semResposta);
+        QVERIFY(!ifood->autorizacaoRevogada());
+        QVERIFY(ifood->IfoodAtivo());
+        QVERIFY(!c->textoDoLog().contains(CenarioIfood::kClientSecret));
+    }
+
+    void foraDoArSemResposta()
+    {
+        c->ativa();
+        abre();
+        const QVariantMap antes = c->integracao();
+        c->sim().stop();
+        QVERIFY(!ifood->ObterToken());
+        QVERIFY(ifood->semResposta());
+        QVERIFY(!ifood->motivoSemResposta().isEmpty());
+        QCOMPARE(c->integracao(), antes);
+        QVERIFY(c->sim().resume());
+        QVERIFY(ifood->ObterToken());
+        QVERIFY(!ifood->semResposta());
+    }
+
+    // After a refusal nothing goes to iFood, whatever asks, until the next activation.
+    void revogadoSilenciaAteNovaAtivacao()
+    {
+        c->ativa();
+        abre();
+        c->sim().revokeAuthorization();
+        QVERIFY(!ifood->ObterToken());
+        QVERIFY(ifood->autorizacaoRevogada());
+        const int enviados = c->sim().requests().size();
+        QCOMPARE(enviados, 1);
+        QVERIFY(!ifood->ObterToken());
+        QVERIFY(!ifood->semResposta());
+        ifood->VerificaExpiracaoToken();
+        QVERIFY(!ifood->ObterStatusLoja());
+        QVERIFY(!ifood->RequisicaoJson("GET", QStringLiteral("/order/v1.0/events:polling")).sucesso());
+        c->avanca(qint64(24) * 3600 * 1000);
+        ifood->VerificaExpiracaoToken();
+        QCOMPARE(c->sim().requests().size(), enviados);
+
+        const std::optional<CodigoUsuario> codigo = ifood->SolicitaCodigoUsuario();
+        QVERIFY(codigo);
+        QVERIFY(ifood->GravaCodigoAutorizacao(*codigo, c->sim().authorizationCode(codigo->userCode)));
+        QVERIFY(!ifood->autorizacaoRevogada());
+        QVERIFY(ifood->IfoodAtivo());
+        QVERIFY(ifood->ObterStatusLoja());
+    }
+
+    // A row cleared in an earlier run: the code is gone, so no grant can be asked for.
+    void semCodigoNaoPedeToken()
+    {
+        c->ativa();
+        c->admin().exec(QStringLiteral("update integracao set if_authorizationcode = ''"));
+        abre();
+        QVERIFY(!ifood->ObterToken());
+        QCOMPARE(c->sim().requestCount(Operation::Token), 0);
     }
 
     void expiracao_data()

@@ -14,6 +14,8 @@ struct HttpFrontEnd::Private
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<qint64> streamed{0};
     quint16 port = 0;
     bool tls = false;
 };
@@ -42,6 +44,18 @@ RecordedRequest toRecord(const httplib::Request& req)
     }
     r.receivedAtUtc = QDateTime::currentDateTimeUtc();
     return r;
+}
+
+// Waits `ms` in small steps; false when the server is stopping meanwhile.
+bool waitUnlessStopping(int ms, const std::atomic<bool>& stopping)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (stopping)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+    }
+    return !stopping;
 }
 
 } // namespace
@@ -95,14 +109,48 @@ bool HttpFrontEnd::start(const QString& host, quint16 port, const QString& certF
     d->server->set_keep_alive_timeout(1);
     // Small answers go out at once instead of waiting on the client's delayed acknowledgement.
     d->server->set_tcp_nodelay(true);
-    auto route = [handler](const httplib::Request& req, httplib::Response& res) {
+    Private* p = d.get();
+    auto route = [handler, p](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record = toRecord(req);
         const SimAnswer answer = handler(record);
         res.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             res.set_header(name.toStdString(), value.toStdString());
-        if (!answer.body.isEmpty())
-            res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        const std::string type = answer.contentType.toStdString();
+        if (answer.fillerBytes > 0) {
+            const size_t total = size_t(answer.fillerBytes);
+            auto filler = [p, total](size_t offset, httplib::DataSink& sink) {
+                static const std::string block(64 * 1024, 'x');
+                if (p->stopping)
+                    return false;
+                const size_t n = std::min(block.size(), total - offset);
+                if (!sink.write(block.data(), n))
+                    return false;
+                p->streamed += qint64(n);
+                if (offset + n >= total && sink.done)
+                    sink.done();
+                return true;
+            };
+            if (answer.fillerDeclared)
+                res.set_content_provider(total, type,
+                                         [filler](size_t offset, size_t, httplib::DataSink& sink) {
+                                             return filler(offset, sink);
+                                         });
+            else
+                res.set_chunked_content_provider(type, filler);
+        } else if (answer.trickleMs > 0 && !answer.body.isEmpty()) {
+            const std::string body = answer.body.toStdString();
+            const int ms = answer.trickleMs;
+            res.set_content_provider(
+                body.size(), type, [p, body, ms](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (!waitUnlessStopping(ms, p->stopping) || !sink.write(body.data() + offset, 1))
+                        return false;
+                    ++p->streamed;
+                    return true;
+                });
+        } else if (!answer.body.isEmpty()) {
+            res.set_content(answer.body.toStdString(), type);
+        }
     };
     d->server->Get(".*", route);
     d->server->Post(".*", route);
@@ -132,11 +180,13 @@ void HttpFrontEnd::stop()
 {
     if (!d->server)
         return;
+    d->stopping = true; // trickled and filler answers give up
     d->server->stop();
     if (d->thread.joinable())
         d->thread.join();
     d->server.reset();
     d->port = 0;
+    d->stopping = false;
 }
 
 bool HttpFrontEnd::isRunning() const
@@ -152,6 +202,11 @@ quint16 HttpFrontEnd::port() const
 bool HttpFrontEnd::isTls() const
 {
     return d->tls;
+}
+
+qint64 HttpFrontEnd::streamedBytes() const
+{
+    return d->streamed;
 }
 
 } // namespace ifoodsim

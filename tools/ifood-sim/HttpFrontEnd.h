@@ -13,6 +13,9 @@ struct SimAnswer
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     HeaderList headers;
+    int trickleMs = 0;          // > 0: the body goes out one byte at a time, this far apart
+    qint64 fillerBytes = 0;     // > 0: instead of the body, this many filler bytes, made as they go out
+    bool fillerDeclared = true; // the filler with a Content-Length; false: chunked
 };
 
 // The HTTP(S) listener: turns each request into a RecordedRequest, asks the handler for the
@@ -34,6 +37,8 @@ public:
     bool isRunning() const;
     quint16 port() const;
     bool isTls() const;
+    // Body bytes handed to the network by trickled and filler answers since the start.
+    qint64 streamedBytes() const;
 
 private:
     struct Private;

@@ -66,8 +66,21 @@ bool IfoodSimulator::start(QString* error)
     return ok;
 }
 
+bool IfoodSimulator::resume(QString* error)
+{
+    if (isRunning())
+        return true;
+    const quint16 wanted = m_settings.port;
+    m_settings.port = m_lastPort;
+    const bool ok = start(error);
+    m_settings.port = wanted;
+    return ok;
+}
+
 void IfoodSimulator::stop()
 {
+    if (m_front.isRunning())
+        m_lastPort = m_front.port();
     {
         Lock lock(m_mutex);
         m_stopping = true; // releases requests held by delays and hangs
@@ -86,6 +99,11 @@ bool IfoodSimulator::isRunning() const
 quint16 IfoodSimulator::port() const
 {
     return m_front.port();
+}
+
+qint64 IfoodSimulator::streamedBytes() const
+{
+    return m_front.streamedBytes();
 }
 
 QString IfoodSimulator::baseUrl() const
@@ -144,6 +162,8 @@ SimAnswer IfoodSimulator::handle(RecordedRequest& request)
         if (result.status == 200 && !result.body.isEmpty() && takeOne(m_faults[int(op)].malformedNext))
             result.body.truncate(result.body.size() / 2);
     }
+    if (result.fillerBytes == 0 && !result.body.isEmpty() && takeOne(m_faults[int(op)].trickleNext))
+        result.trickleMs = std::max(1, m_faults[int(op)].trickleIntervalMs);
     const int index = request.number - m_recordBase - 1; // negative when cleared meanwhile
     if (index >= 0 && index < m_requests.size())
         m_requests[index].status = result.status;
@@ -173,6 +193,11 @@ bool IfoodSimulator::applyFaults(Operation op, SimAnswer* out)
         } else if (takeOne(f.cannedNext)) {
             out->status = f.cannedStatus;
             out->body = f.cannedBody;
+            decided = true;
+        } else if (takeOne(f.oversizeNext)) {
+            out->status = 200;
+            out->fillerBytes = f.oversizeBytes;
+            out->fillerDeclared = f.oversizeDeclared;
             decided = true;
         }
     }

@@ -48,6 +48,9 @@ public:
 
     bool start(QString* error = nullptr);
     void stop();
+    // Starts again on the port it had before stop(), with everything it knew kept: the address
+    // the program was given comes back to life (a network that returns).
+    bool resume(QString* error = nullptr);
     bool isRunning() const;
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:port" or "https://..."
@@ -85,6 +88,7 @@ public:
     QList<RecordedRequest> requests(Operation op) const;
     int requestCount(Operation op) const;
     int requestCount(const QString& path) const;
+    qint64 streamedBytes() const;             // body bytes sent by trickled and oversize answers so far
     QStringList acknowledgedEventIds() const; // every id acknowledged, in the order received
     QList<EventLogEntry> eventLog() const;    // deliveries and acknowledgements, in order
     void clearRecords();
@@ -152,6 +156,7 @@ private:
 
     SimulatorSettings m_settings;
     HttpFrontEnd m_front;
+    quint16 m_lastPort = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // stop, rate changes
     bool m_stopping = false;

@@ -41,6 +41,11 @@ struct Faults
     int cannedNext = 0; // answer cannedStatus/cannedBody instead of the real answer
     int cannedStatus = 200;
     QByteArray cannedBody;
+    int trickleNext = 0; // the answer's body goes out one byte every trickleIntervalMs
+    int trickleIntervalMs = 100;
+    int oversizeNext = 0; // a 200 answer of oversizeBytes filler bytes instead of the real one
+    qint64 oversizeBytes = 64LL * 1024 * 1024;
+    bool oversizeDeclared = true; // with its Content-Length; false: chunked, no length
 };
 
 struct Merchant

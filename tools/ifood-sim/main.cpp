@@ -25,6 +25,9 @@ const FaultOption kFaultOptions[] = {
     {"hang", "Next N requests of OP never answer (default all). Form OP[:N]."},
     {"malformed", "Next N successful answers of OP are cut in half (default all). Form OP[:N]."},
     {"too-many", "Next N requests of OP answer 429 with Retry-After SECS (default 1). Form OP:N[:SECS]."},
+    {"trickle",
+     "Next N answers of OP send their body one byte every MS ms (default all, 100). Form OP[:N[:MS]]."},
+    {"oversize", "Next N answers of OP are BYTES filler bytes (default all, 64 MiB). Form OP[:N[:BYTES]]."},
 };
 
 // Applies "OP:a[:b]" of one fault option; OP is usercode, token, merchants, polling, ack, order,
@@ -51,6 +54,12 @@ bool applyFault(const QString& kind, const QString& spec, Faults (&faults)[kOper
         f.hangNext = int(num(1, -1));
     } else if (kind == QLatin1String("malformed")) {
         f.malformedNext = int(num(1, -1));
+    } else if (kind == QLatin1String("trickle")) {
+        f.trickleNext = int(num(1, -1));
+        f.trickleIntervalMs = int(num(2, 100));
+    } else if (kind == QLatin1String("oversize")) {
+        f.oversizeNext = int(num(1, -1));
+        f.oversizeBytes = qint64(num(2, 64.0 * 1024 * 1024));
     } else {
         f.tooManyNext = int(num(1, -1));
         f.retryAfterSeconds = int(num(2, 1));
