@@ -1,17 +1,27 @@
 #include "database/TDMAtualizacao.h"
 
 #include "database/ScriptExecutor.h"
+#include "platform/data/SqlScanner.h"
+#include "shell/base/uFuncoesUteis.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QThread>
 #include <stdexcept>
 
 namespace {
 // Only the thread running an update can re-enter it, through the events processed
 // between scripts; other threads and programs are held off by the advisory lock.
 thread_local bool t_atualizando = false;
+
+// While another program holds the lock: the first retry comes soon, later ones at most
+// this far apart, and the windows are served every slice in between.
+constexpr int kPrimeiraEsperaMs = 100;
+constexpr int kMaiorEsperaMs = 500;
+constexpr int kFatiaMs = 20;
 
 int versaoDoTexto(const QVariant& value)
 {
@@ -26,13 +36,30 @@ int versaoDoTexto(const QVariant& value)
     return versao;
 }
 
-// Runs a prepared query, or `sql` when given; a lost connection is noted on `c`.
-void exec(Connection& c, QSqlQuery& q, const QString& sql = {})
+// Sleeps in short slices, letting the windows repaint and take input in between.
+void aguardarProcessandoEventos(int ms)
 {
-    if (!(sql.isEmpty() ? q.exec() : q.exec(sql))) {
-        c.noteError(q.lastError());
-        throw DbError::fromSqlError(q.lastError());
+    const QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        QThread::msleep(quint64(qBound(qint64(1), prazo.remainingTime(), qint64(kFatiaMs))));
     }
+}
+
+// The statement as the log shows it: from its first word, on one line, 200 characters at most.
+QString trechoDoComando(const QString& statement)
+{
+    SqlScanner scanner(statement);
+    qsizetype inicio = statement.size();
+    while (!scanner.atEnd()) {
+        const SqlToken t = scanner.next();
+        if (t.kind != SqlToken::Kind::Blank && !t.isComment()) {
+            inicio = t.begin;
+            break;
+        }
+    }
+    return statement.mid(inicio, 200).simplified();
 }
 } // namespace
 
@@ -54,6 +81,11 @@ QString TDMAtualizacao::textoEtapa(int versao, int ultimaVersao)
     return QStringLiteral("Atualizando Banco de Dados Etapa : %1 De : %2").arg(versao).arg(ultimaVersao);
 }
 
+QString TDMAtualizacao::textoAguardando()
+{
+    return QStringLiteral("Aguardando outra atualização do banco de dados...");
+}
+
 void TDMAtualizacao::ConectarBancoLocal()
 {
     ConnectionSettings local = m_principal;
@@ -68,9 +100,8 @@ void TDMAtualizacao::ConectarBancoLocal()
 
 void TDMAtualizacao::lerVersao()
 {
-    QSqlQuery q(m_connectLocal.database());
-    q.setForwardOnly(true);
-    exec(m_connectLocal, q, QStringLiteral("select codconfiguracao, versaobanco from configuracao limit 1"));
+    QSqlQuery q =
+        m_connectLocal.query(QStringLiteral("select codconfiguracao, versaobanco from configuracao limit 1"));
     m_temLinha = q.next();
     m_codConfiguracao = m_temLinha ? q.value(0) : QVariant();
     m_versaoAtual = versaoDoTexto(m_temLinha ? q.value(1) : QVariant());
@@ -79,10 +110,16 @@ void TDMAtualizacao::lerVersao()
 void TDMAtualizacao::bloquear()
 {
     const QVariantMap chave{{QStringLiteral("chave"), ChaveBloqueio}};
-    if (!m_connectLocal.scalar(QStringLiteral("select pg_try_advisory_lock(:chave)"), chave).toBool()) {
-        // Another program is updating this database. Wait until it is done, then go on
-        // from the version it recorded: usually nothing is left to do.
-        m_connectLocal.exec(QStringLiteral("select pg_advisory_lock(:chave)"), chave);
+    int espera = kPrimeiraEsperaMs;
+    bool aguardando = false;
+    while (!m_connectLocal.scalar(QStringLiteral("select pg_try_advisory_lock(:chave)"), chave).toBool()) {
+        // Another program is updating this database. Wait for it with the window up and
+        // answering, then go on from the version it recorded: usually nothing is left to do.
+        if (!aguardando)
+            mostrarEtapa(textoAguardando(), qMax(m_versaoAtual, 0));
+        aguardando = true;
+        aguardarProcessandoEventos(espera);
+        espera = qMin(espera * 2, kMaiorEsperaMs);
     }
     m_bloqueado = true;
     lerVersao();
@@ -103,12 +140,30 @@ void TDMAtualizacao::desbloquear()
     }
 }
 
+void TDMAtualizacao::mostrarEtapa(const QString& texto, int posicao)
+{
+    if (!m_progresso)
+        return;
+    if (!m_progressoAberto)
+        m_progresso->mostrar(m_atualizacaoBanco1->ListaAtualizacoes().Count());
+    m_progressoAberto = true;
+    m_progresso->etapa(texto, posicao);
+}
+
+void TDMAtualizacao::fecharProgresso()
+{
+    if (m_progresso && m_progressoAberto)
+        m_progresso->fechar();
+    m_progressoAberto = false;
+}
+
 ResultadoAtualizacao TDMAtualizacao::AtualizarBanco()
 {
     if (t_atualizando)
         return ResultadoAtualizacao::EmAndamento;
     t_atualizando = true;
     const auto fim = qScopeGuard([this] {
+        fecharProgresso();
         desbloquear();
         t_atualizando = false;
     });
@@ -130,48 +185,58 @@ ResultadoAtualizacao TDMAtualizacao::executarScripts()
 {
     const TSqlS& lista = m_atualizacaoBanco1->ListaAtualizacoes();
     const int n = lista.Count();
-    AtualizacaoProgresso* progresso = m_progresso;
-    if (progresso)
-        progresso->mostrar(n);
-    const auto fechar = qScopeGuard([progresso] {
-        if (progresso)
-            progresso->fechar();
-    });
-    ScriptExecutor executor(m_connectLocal);
-    // Prepared once: the version is written after every script.
-    QSqlQuery gravaVersao(m_connectLocal.database());
-    if (!gravaVersao.prepare(QStringLiteral("update configuracao set versaobanco = :versao "
-                                            "where codconfiguracao is not distinct from :cod")))
-        throw DbError::fromSqlError(gravaVersao.lastError());
     for (int v = m_versaoAtual + 1; v < n; ++v) {
-        if (progresso)
-            progresso->etapa(textoEtapa(v, n - 1), v);
+        mostrarEtapa(textoEtapa(v, n - 1), v);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
-        const ScriptExecutor::Outcome outcome =
-            executor.run(lista.GetSQLBanco(v).SQL().join(QLatin1Char('\n')));
         // A script cut off by a lost connection is not recorded: the next start runs it again.
-        if (outcome.connectionLost)
+        if (!executarScript(v, lista.GetSQLBanco(v).SQL().join(QLatin1Char('\n'))))
             return ResultadoAtualizacao::Interrompido;
-        gravarVersao(gravaVersao, v);
+        gravarVersao(v);
     }
     return ResultadoAtualizacao::Concluido;
 }
 
-void TDMAtualizacao::gravarVersao(QSqlQuery& gravaVersao, int versao)
+// Failing statements are skipped, as the suite's scripts expect, but each leaves a line in
+// the error log: a skipped index or column is otherwise invisible. False when the
+// connection was lost.
+bool TDMAtualizacao::executarScript(int versao, const QString& script)
+{
+    const QString modulo = QStringLiteral("TDMAtualizacao");
+    const QString funcao = QStringLiteral("AtualizarBanco");
+    try {
+        const ScriptExecutor::Outcome outcome = ScriptExecutor(m_connectLocal).run(script);
+        for (const ScriptExecutor::Failure& falha : outcome.failures)
+            GravaLogErro(modulo, QString(), false,
+                         QStringLiteral("Atualização %1, comando \"%2\": %3")
+                             .arg(QString::number(versao), trechoDoComando(falha.statement),
+                                  falha.message.simplified()),
+                         funcao);
+        return !outcome.connectionLost;
+    } catch (const std::exception& e) {
+        GravaLogErro(
+            modulo, QString(), false,
+            QStringLiteral("Atualização %1: %2").arg(QString::number(versao), QString::fromUtf8(e.what())),
+            funcao);
+    }
+    return true;
+}
+
+void TDMAtualizacao::gravarVersao(int versao)
 {
     const QString texto = QString::number(versao);
     if (m_temLinha) {
-        gravaVersao.bindValue(QStringLiteral(":versao"), texto);
-        gravaVersao.bindValue(QStringLiteral(":cod"), m_codConfiguracao);
-        exec(m_connectLocal, gravaVersao);
+        // Kept prepared: the version is written after every script.
+        m_connectLocal.preparedQuery(
+            QStringLiteral("update configuracao set versaobanco = :versao "
+                           "where codconfiguracao is not distinct from :cod"),
+            {{QStringLiteral("versao"), texto}, {QStringLiteral("cod"), m_codConfiguracao}});
     } else {
         // No settings row yet: the first version written creates it.
-        QSqlQuery q(m_connectLocal.database());
-        q.prepare(QStringLiteral(
-            "insert into configuracao (versaobanco) values (:versao) returning codconfiguracao"));
-        q.bindValue(QStringLiteral(":versao"), texto);
-        exec(m_connectLocal, q);
+        QSqlQuery q = m_connectLocal.query(
+            QStringLiteral(
+                "insert into configuracao (versaobanco) values (:versao) returning codconfiguracao"),
+            {{QStringLiteral("versao"), texto}});
         m_temLinha = q.next();
         m_codConfiguracao = m_temLinha ? q.value(0) : QVariant();
     }

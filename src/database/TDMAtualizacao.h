@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QVariant>
 
-class QSqlQuery;
-
 // How an update call ended; VerificarAtualizacoes ignores it, tests read it.
 enum class ResultadoAtualizacao {
     JaAtualizado, // the database was at the list's last version or newer
@@ -45,6 +43,8 @@ public:
     ResultadoAtualizacao AtualizarBanco();
 
     static QString textoEtapa(int versao, int ultimaVersao);
+    // Shown while another program holds the update lock of the same database.
+    static QString textoAguardando();
     // Held on ConnectLocal while scripts run, so that two programs never update the same
     // database at once (advisory locks are per database).
     static constexpr qint64 ChaveBloqueio = 0x5156'4442'4154'5541;
@@ -54,12 +54,16 @@ private:
     void bloquear();
     void desbloquear();
     ResultadoAtualizacao executarScripts();
-    void gravarVersao(QSqlQuery& gravaVersao, int versao);
+    bool executarScript(int versao, const QString& script);
+    void gravarVersao(int versao);
+    void mostrarEtapa(const QString& texto, int posicao);
+    void fecharProgresso();
 
     ConnectionSettings m_principal;
     Connection m_connectLocal;
     TAtualizacaoBanco* m_atualizacaoBanco1;
     AtualizacaoProgresso* m_progresso;
+    bool m_progressoAberto = false;
     int m_versaoAtual = -1;
     bool m_temLinha = false;
     QVariant m_codConfiguracao;

@@ -1,10 +1,15 @@
+#include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/TDMAtualizacao.h"
+#include "shell/base/ErrorLog.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -65,6 +70,20 @@ QList<int> registrosLog(const ConnectionSettings& s)
 const QString kCriaLog =
     QStringLiteral("create table if not exists log (ordem serial, v integer, pid integer)");
 
+// The message of each entry of the error log.
+QStringList errosRegistrados()
+{
+    QFile f(ErrorLog::instance().filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList erros;
+    const QString prefixo = QStringLiteral("Erro        : ");
+    for (const QString& linha : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
+        if (linha.startsWith(prefixo))
+            erros << linha.mid(prefixo.size());
+    return erros;
+}
+
 bool advisoryLockFree(const ConnectionSettings& s)
 {
     Connection c(s);
@@ -80,6 +99,7 @@ class TstDMAtualizacao : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void fullUpdateFromEmptyVersion();
     void programSchemaExists_data();
@@ -88,6 +108,9 @@ private slots:
     void versionsThatRunNothing_data();
     void versionsThatRunNothing();
     void failingStatementIsSkipped();
+    void failureInsideScriptTransaction_data();
+    void failureInsideScriptTransaction();
+    void skippedUniqueIndexIsLogged();
     void missingSettingsRowIsCreated();
     void progressTexts();
     void unreachableServerIsSilent();
@@ -95,8 +118,11 @@ private slots:
     void lostConnectionResumesLater();
     void reentrantCallReturnsAtOnce();
     void concurrentUpdatesRunEachScriptOnce();
+    void waitsForAnotherProgramsUpdate_data();
+    void waitsForAnotherProgramsUpdate();
 
 private:
+    QTemporaryDir m_pastaLog;
     std::unique_ptr<TestDatabase> m_atualizado;
     Registro m_registroCompleto;
     ResultadoAtualizacao m_resultadoCompleto = ResultadoAtualizacao::Falhou;
@@ -104,6 +130,7 @@ private:
 
 void TstDMAtualizacao::initTestCase()
 {
+    ErrorLog::instance().setDirectory(m_pastaLog.path());
     // One database brought from an empty version through the whole built-in list, with the
     // process-wide progress sink plugged in as the shell does.
     m_atualizado = std::make_unique<TestDatabase>(TestDatabase::Template::Base, QStringLiteral("atualizado"));
@@ -112,6 +139,11 @@ void TstDMAtualizacao::initTestCase()
     TDMAtualizacao dm(m_atualizado->settings());
     m_resultadoCompleto = dm.AtualizarBanco();
     RegistrarProgressoAtualizacao(nullptr);
+}
+
+void TstDMAtualizacao::init()
+{
+    QFile::remove(ErrorLog::instance().filePath());
 }
 
 void TstDMAtualizacao::cleanup()
@@ -378,6 +410,90 @@ void TstDMAtualizacao::failingStatementIsSkipped()
     QCOMPARE(registrosLog(db.settings()), (QList<int>{1, 2}));
     QCOMPARE(c.scalar(QStringLiteral("select outra from configuracao2")).toBool(), true);
     QVERIFY(advisoryLockFree(db.settings()));
+    const QStringList erros = errosRegistrados();
+    QCOMPARE(erros.size(), 2);
+    QVERIFY2(erros.at(0).startsWith(QStringLiteral(
+                 "Atualização 1, comando \"alter table configuracao2 add repetida integer\": ")),
+             qPrintable(erros.at(0)));
+    QVERIFY2(erros.at(0).contains(QStringLiteral("repetida")), qPrintable(erros.at(0)));
+    QVERIFY2(erros.at(1).startsWith(
+                 QStringLiteral("Atualização 1, comando \"select * from tabela_que_nao_existe\": ")),
+             qPrintable(erros.at(1)));
+    QVERIFY2(erros.at(1).contains(QStringLiteral("tabela_que_nao_existe\" does not exist")),
+             qPrintable(erros.at(1)));
+}
+
+void TstDMAtualizacao::failureInsideScriptTransaction_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QList<int>>("log");
+    QTest::addColumn<int>("erros");
+    // The failure aborts the script's transaction: the server ignores the rest of it, and
+    // its "commit" rolls back.
+    QTest::newRow("begin, bad, good, commit")
+        << "begin;\ninsert into log (v) values (1);\nselect * from tabela_que_nao_existe;\n"
+           "insert into log (v) values (2);\ncommit"
+        << QList<int>{3} << 2;
+    // Without a closing commit the aborted transaction is rolled back before the version is written.
+    QTest::newRow("no commit after the failure")
+        << "begin;\ninsert into log (v) values (1);\nselect * from tabela_que_nao_existe;\n"
+           "insert into log (v) values (2)"
+        << QList<int>{3} << 2;
+    // A transaction the script leaves open is committed with it.
+    QTest::newRow("no commit, no failure")
+        << "begin;\ninsert into log (v) values (1)" << QList<int>{1, 3} << 0;
+}
+
+void TstDMAtualizacao::failureInsideScriptTransaction()
+{
+    QFETCH(QString, script);
+    QFETCH(QList<int>, log);
+    QFETCH(int, erros);
+    TestDatabase db;
+    ScriptedDialogs dialogos; // nothing may be shown
+    TDMAtualizacao dm(db.settings());
+    usaLista(dm, {kCriaLog, script, "insert into log (v) values (3)"});
+    QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Concluido);
+    QCOMPARE(versaoGravada(db.settings()), QStringLiteral("2"));
+    QCOMPARE(registrosLog(db.settings()), log);
+    const QStringList registrados = errosRegistrados();
+    QCOMPARE(registrados.size(), erros);
+    if (erros > 0) {
+        QVERIFY2(registrados.at(0).startsWith(
+                     QStringLiteral("Atualização 1, comando \"select * from tabela_que_nao_existe\": ")),
+                 qPrintable(registrados.at(0)));
+        QVERIFY2(registrados.at(1).contains(QStringLiteral("current transaction is aborted")),
+                 qPrintable(registrados.at(1)));
+    }
+    QVERIFY(dialogos.calls().isEmpty());
+    QVERIFY(advisoryLockFree(db.settings()));
+
+    // The next start finds the database current instead of stopping at that script again.
+    TDMAtualizacao outra(db.settings());
+    usaLista(outra, {kCriaLog, script, "insert into log (v) values (3)"});
+    QCOMPARE(outra.AtualizarBanco(), ResultadoAtualizacao::JaAtualizado);
+}
+
+// A database whose orders were stored twice before the unique index existed: the index
+// cannot be built, and the log says so.
+void TstDMAtualizacao::skippedUniqueIndexIsLogged()
+{
+    TestDatabase db(TestDatabase::Template::Current);
+    Connection c(db.settings());
+    c.exec(QStringLiteral("drop index uqpolling_orderid"));
+    c.exec(QStringLiteral("insert into polling (orderid) values ('pedido-1'), ('pedido-1')"));
+    gravaVersao(db.settings(), QStringLiteral("1154"));
+    TDMAtualizacao dm(db.settings());
+    usaLista(dm, dm.AtualizacaoBanco1()->TotasAtualizacoes().mid(0, 1156));
+    QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Concluido);
+    QCOMPARE(versaoGravada(db.settings()), QStringLiteral("1155"));
+    const QStringList erros = errosRegistrados();
+    QCOMPARE(erros.size(), 1);
+    QVERIFY2(erros.at(0).startsWith(QStringLiteral(
+                 "Atualização 1155, comando \"create unique index if not exists uqpolling_orderid on polling "
+                 "(orderid)\": ")),
+             qPrintable(erros.at(0)));
+    QVERIFY2(erros.at(0).contains(QStringLiteral("uqpolling_orderid")), qPrintable(erros.at(0)));
 }
 
 void TstDMAtualizacao::missingSettingsRowIsCreated()
@@ -523,33 +639,23 @@ void TstDMAtualizacao::concurrentUpdatesRunEachScriptOnce()
                      "insert into log (v, pid) values (%1, pg_backend_pid());\nselect pg_sleep(0.01)")
                      .arg(v);
 
-    // Whoever runs the scripts first waits until the other one is queued on the lock, so the
-    // two really overlap.
+    // Whoever runs the scripts first waits until the other one says it is waiting for the
+    // lock, so the two really overlap.
     class Espera : public AtualizacaoProgresso
     {
     public:
-        explicit Espera(const ConnectionSettings& s) : m_settings(s) {}
         void mostrar(int) override {}
         void fechar() override {}
-        void etapa(const QString&, int posicao) override
+        void etapa(const QString& texto, int posicao) override
         {
-            if (posicao != 1)
-                return;
-            Connection c(m_settings);
-            for (int i = 0; i < 1000 && !viuEspera; ++i) {
-                viuEspera =
-                    c.scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
-                                            "and not granted"))
-                        .toInt() > 0;
-                if (!viuEspera)
+            if (texto == TDMAtualizacao::textoAguardando())
+                viuEspera = true;
+            else if (posicao == 1)
+                for (int i = 0; i < 1000 && !viuEspera; ++i)
                     QThread::msleep(10);
-            }
         }
         std::atomic<bool> viuEspera{false};
-
-    private:
-        ConnectionSettings m_settings;
-    } espera(settings);
+    } espera;
 
     std::latch partida(2);
     ResultadoAtualizacao resultados[2] = {ResultadoAtualizacao::Falhou, ResultadoAtualizacao::Falhou};
@@ -577,6 +683,53 @@ void TstDMAtualizacao::concurrentUpdatesRunEachScriptOnce()
         esperado << v;
     QCOMPARE(registrosLog(settings), esperado);
     QCOMPARE(versaoGravada(settings), QStringLiteral("12"));
+}
+
+void TstDMAtualizacao::waitsForAnotherProgramsUpdate_data()
+{
+    QTest::addColumn<bool>("outroAtualizou");
+    QTest::addColumn<ResultadoAtualizacao>("resultado");
+    QTest::addColumn<QList<int>>("log");
+    QTest::newRow("the other program stops early")
+        << false << ResultadoAtualizacao::Concluido << QList<int>{1, 2};
+    QTest::newRow("the other program finished the update")
+        << true << ResultadoAtualizacao::JaAtualizado << QList<int>{};
+}
+
+// Another program holds the update lock for a while: the update waits with the window up,
+// keeps serving events (the release below is one), then goes on from the recorded version.
+void TstDMAtualizacao::waitsForAnotherProgramsUpdate()
+{
+    QFETCH(bool, outroAtualizou);
+    QFETCH(ResultadoAtualizacao, resultado);
+    QFETCH(QList<int>, log);
+    TestDatabase db;
+    Connection outro(db.settings());
+    outro.exec(kCriaLog);
+    const QVariantMap chave{{QStringLiteral("k"), TDMAtualizacao::ChaveBloqueio}};
+    QVERIFY(outro.scalar(QStringLiteral("select pg_try_advisory_lock(:k)"), chave).toBool());
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer::singleShot(1500, [&] {
+        if (outroAtualizou)
+            outro.exec(QStringLiteral("update configuracao set versaobanco = '2'"));
+        outro.exec(QStringLiteral("select pg_advisory_unlock(:k)"), chave);
+    });
+
+    TDMAtualizacao dm(db.settings());
+    usaLista(dm, {kCriaLog, "insert into log (v) values (1)", "insert into log (v) values (2)"});
+    Registro registro;
+    dm.setProgresso(&registro);
+    QCOMPARE(dm.AtualizarBanco(), resultado);
+    QVERIFY(relogio.elapsed() >= 1500);
+    QCOMPARE(registro.eventos, (QStringList{"mostrar 3", "fechar"}));
+    QVERIFY(!registro.etapas.isEmpty());
+    QCOMPARE(registro.etapas.at(0),
+             qMakePair(QStringLiteral("Aguardando outra atualização do banco de dados..."), 0));
+    QCOMPARE(registro.etapas.size(), outroAtualizou ? 1 : 4);
+    QCOMPARE(versaoGravada(db.settings()), QStringLiteral("2"));
+    QCOMPARE(registrosLog(db.settings()), log);
+    QVERIFY(advisoryLockFree(db.settings()));
 }
 
 QTEST_GUILESS_MAIN(TstDMAtualizacao)

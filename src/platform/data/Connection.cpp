@@ -79,8 +79,9 @@ void Connection::useLocalTimeZone(QSqlDatabase& db)
     q.prepare(QStringLiteral("select set_config('TimeZone', $1, false)"));
     q.addBindValue(QString::fromLatin1(QTimeZone::systemTimeZoneId()));
     if (!q.exec()) {
-        if (isConnectionLoss(q.lastError()))
-            throw DbError::fromSqlError(q.lastError());
+        const DbError failure = DbError::fromSqlError(q.lastError(), db);
+        if (failure.connectionLost())
+            throw failure;
         // A zone name the server does not know: keep the server's zone.
         qWarning("PostgreSQL does not know the time zone %s: %s", QTimeZone::systemTimeZoneId().constData(),
                  qPrintable(q.lastError().text()));
@@ -108,12 +109,14 @@ QSqlDatabase Connection::database()
     return QSqlDatabase::database(m_name, false);
 }
 
-void Connection::noteError(const QSqlError& error)
+DbError Connection::noteError(const QSqlError& error)
 {
-    if (isConnectionLoss(error)) {
+    DbError failure = DbError::fromSqlError(error, QSqlDatabase::database(m_name, false));
+    if (failure.connectionLost()) {
         m_broken = true;
         close();
     }
+    return failure;
 }
 
 static QSqlQuery run(Connection& c, const QString& sql, const QVariantMap& params)
@@ -122,24 +125,18 @@ static QSqlQuery run(Connection& c, const QString& sql, const QVariantMap& param
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (params.isEmpty()) {
         // Simple protocol: utility statements and scripts need no server-side prepare.
-        if (!q.exec(sql)) {
-            c.noteError(q.lastError());
-            throw DbError::fromSqlError(q.lastError());
-        }
+        if (!q.exec(sql))
+            throw c.noteError(q.lastError());
         return q;
     }
     // Our own scan decides what a parameter is (not inside quotes, comments or "::" casts).
     QStringList order;
-    if (!q.prepare(toPositionalParams(sql, order))) {
-        c.noteError(q.lastError());
-        throw DbError::fromSqlError(q.lastError());
-    }
+    if (!q.prepare(toPositionalParams(sql, order)))
+        throw c.noteError(q.lastError());
     for (const QString& name : std::as_const(order))
         q.addBindValue(params.value(name));
-    if (!q.exec()) {
-        c.noteError(q.lastError());
-        throw DbError::fromSqlError(q.lastError());
-    }
+    if (!q.exec())
+        throw c.noteError(q.lastError());
     return q;
 }
 
@@ -174,22 +171,18 @@ QSqlQuery& Connection::runPrepared(const QString& sql, const QVariantMap& params
             m_prepared.clear();
         prepared = std::make_shared<Prepared>(Prepared{QSqlQuery(db), {}});
         prepared->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!prepared->query.prepare(toPositionalParams(sql, prepared->order))) {
-            const QSqlError error = prepared->query.lastError();
-            noteError(error);
-            throw DbError::fromSqlError(error);
-        }
+        if (!prepared->query.prepare(toPositionalParams(sql, prepared->order)))
+            throw noteError(prepared->query.lastError());
         m_prepared.insert(sql, prepared);
     }
     QSqlQuery& q = prepared->query;
     for (int i = 0; i < prepared->order.size(); ++i)
         q.bindValue(i, params.value(prepared->order.at(i)));
     if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        noteError(error);
-        if (error.nativeErrorCode() == QLatin1String("0A000"))
+        const DbError failure = noteError(q.lastError());
+        if (failure.sqlState() == QLatin1String("0A000"))
             m_prepared.remove(sql);
-        throw DbError::fromSqlError(error);
+        throw failure;
     }
     return q;
 }

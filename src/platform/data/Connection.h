@@ -57,8 +57,8 @@ public:
     QSqlQuery& preparedQuery(const QString& sql, const QVariantMap& params);
 
     // Called by users of database() when a statement failed: a lost connection is
-    // dropped so that the next use reconnects.
-    void noteError(const QSqlError& error);
+    // dropped so that the next use reconnects. Hands back the error to throw.
+    DbError noteError(const QSqlError& error);
 
     const QString& name() const { return m_name; }
 

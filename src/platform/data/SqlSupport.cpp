@@ -1,6 +1,7 @@
 #include "platform/data/SqlSupport.h"
 
 #include "platform/data/Connection.h"
+#include "platform/data/SqlScanner.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -12,87 +13,77 @@ bool isPlainIdentifier(const QString& name)
 }
 
 namespace {
-bool isNameChar(QChar c)
+// The text of E'...' with each quote doubled and other escapes kept; false when unterminated.
+bool escapeStringBody(QStringView text, QString& body)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+    qsizetype i = 2; // past E'
+    while (i < text.size()) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == QLatin1Char('\\') && !next.isNull()) {
+            body += next == QLatin1Char('\'') ? QStringView(u"''") : text.sliced(i, 2);
+            i += 2;
+        } else if (c == QLatin1Char('\'') && next == QLatin1Char('\'')) {
+            body += QLatin1String("''");
+            i += 2;
+        } else if (c == QLatin1Char('\'')) {
+            return i == text.size() - 1;
+        } else {
+            body += c;
+            ++i;
+        }
+    }
+    return false;
 }
 
-// Index just past the quoted text, comment or dollar-quoted body starting at i; i when none.
-qsizetype skipNonCode(const QString& sql, qsizetype i)
+// The text of $tag$...$tag$ as the body of an E'...'; false when unterminated.
+bool dollarQuotedBody(QStringView text, QString& body)
 {
-    const qsizetype n = sql.size();
-    const QChar c = sql.at(i);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-        qsizetype j = i + 1;
-        while (j < n && sql.at(j) != c)
-            ++j;
-        return j + 1; // a doubled quote simply starts the next quoted run
+    const qsizetype tagSize = text.indexOf(QLatin1Char('$'), 1) + 1;
+    const QStringView tag = text.first(tagSize);
+    if (text.size() < 2 * tagSize || !text.endsWith(tag))
+        return false;
+    for (const QChar c : text.sliced(tagSize, text.size() - 2 * tagSize)) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\''))
+            body += c;
+        body += c;
     }
-    if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-        const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-        return j < 0 ? n : j + 1;
-    }
-    if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-        const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-        return j < 0 ? n : j + 2;
-    }
-    if (c == QLatin1Char('$')) {
-        qsizetype j = i + 1;
-        while (j < n && isNameChar(sql.at(j)) && !sql.at(j).isDigit())
-            ++j;
-        if (j < n && sql.at(j) == QLatin1Char('$')) {
-            const QString tag = sql.mid(i, j - i + 1);
-            const qsizetype end = sql.indexOf(tag, j + 1);
-            return end < 0 ? n : end + tag.size();
-        }
-    }
-    return i;
+    return true;
 }
-} // namespace
 
-namespace {
-// Walks the statement; calls onParam(name, start, end) for each ":name" outside quotes,
-// comments and casts, and onComment(start, end) for each comment.
-template <typename P, typename C> void walkStatement(const QString& sql, P onParam, C onComment)
+// Qt's driver scans a prepared statement once more for ":name" and "?", and it knows quoted
+// text only as '...' and "...": a backslash-escaped quote or a dollar-quoted body would let
+// it find parameters inside text. Both go as E'...' with doubled quotes instead, the same
+// text to the server. Unterminated text is left for the server to refuse.
+void appendAsPlainQuotes(QString& out, SqlToken::Kind kind, QStringView text)
 {
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype skipped = skipNonCode(sql, i);
-        if (skipped != i) {
-            if (sql.at(i) == QLatin1Char('-') || sql.at(i) == QLatin1Char('/'))
-                onComment(i, skipped);
-            i = skipped;
-            continue;
-        }
-        if (sql.at(i) == QLatin1Char(':')) {
-            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
-                i += 2;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql.at(j)))
-                ++j;
-            if (j > i + 1 && !sql.at(i + 1).isDigit())
-                onParam(sql.mid(i + 1, j - i - 1), i, j);
-            i = j;
-            continue;
-        }
-        ++i;
+    QString body;
+    const bool terminated =
+        kind == SqlToken::Kind::EscapeString ? escapeStringBody(text, body) : dollarQuotedBody(text, body);
+    if (!terminated) {
+        out += text;
+        return;
     }
+    // "1$$x$$" must not turn into the number "1E".
+    const char16_t last = out.isEmpty() ? u' ' : out.back().unicode();
+    if (QChar(last).isLetterOrNumber() || last == u'_' || last == u'$' || last >= 0x80)
+        out += QLatin1Char(' ');
+    out += QLatin1String("E'") + body + QLatin1Char('\'');
 }
 } // namespace
 
 QStringList scanParamNames(const QString& sql)
 {
     QStringList names;
-    walkStatement(
-        sql,
-        [&](const QString& name, qsizetype, qsizetype) {
-            if (!names.contains(name))
-                names << name;
-        },
-        [](qsizetype, qsizetype) {});
+    SqlScanner scanner(sql);
+    while (!scanner.atEnd()) {
+        const SqlToken t = scanner.next();
+        if (t.kind != SqlToken::Kind::Parameter)
+            continue;
+        const QString name = sql.mid(t.begin + 1, t.end - t.begin - 1);
+        if (!names.contains(name))
+            names << name;
+    }
     return names;
 }
 
@@ -100,27 +91,28 @@ QString toPositionalParams(const QString& sql, QStringList& order)
 {
     order.clear();
     QString out;
-    qsizetype copied = 0;
-    auto copyTo = [&](qsizetype pos) { out += QStringView(sql).mid(copied, pos - copied); };
-    walkStatement(
-        sql,
-        [&](const QString& name, qsizetype start, qsizetype end) {
-            copyTo(start);
+    out.reserve(sql.size());
+    SqlScanner scanner(sql);
+    while (!scanner.atEnd()) {
+        const SqlToken t = scanner.next();
+        const QStringView text = QStringView(sql).sliced(t.begin, t.end - t.begin);
+        if (t.kind == SqlToken::Kind::Parameter) {
+            const QString name = text.sliced(1).toString();
             qsizetype k = order.indexOf(name);
             if (k < 0) {
                 k = order.size();
                 order << name;
             }
             out += QLatin1Char('$') + QString::number(k + 1);
-            copied = end;
-        },
-        [&](qsizetype start, qsizetype end) {
+        } else if (t.isComment()) {
             // Comments go: the driver would otherwise take a ":word" in them for a parameter.
-            copyTo(start);
-            out += sql.at(start) == QLatin1Char('-') ? QLatin1Char('\n') : QLatin1Char(' ');
-            copied = end;
-        });
-    copyTo(sql.size());
+            out += QLatin1Char(' ');
+        } else if (t.kind == SqlToken::Kind::EscapeString || t.kind == SqlToken::Kind::DollarQuoted) {
+            appendAsPlainQuotes(out, t.kind, text);
+        } else {
+            out += text;
+        }
+    }
     return out;
 }
 
