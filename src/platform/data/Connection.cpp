@@ -56,6 +56,7 @@ void Connection::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver QPSQL do Qt não está instalado."));
+    noteSessionEnded();
     forgetPrepared();
     if (db.isOpen())
         db.close();
@@ -89,6 +90,7 @@ void Connection::useLocalTimeZone(QSqlDatabase& db)
 
 void Connection::close()
 {
+    noteSessionEnded();
     forgetPrepared();
     if (!QSqlDatabase::contains(m_name))
         return;
@@ -103,13 +105,16 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database()
 {
-    if (m_broken || !isOpen())
+    if (m_broken || !isOpen()) {
+        refuseReconnectInTransaction();
         open();
+    }
     return QSqlDatabase::database(m_name, false);
 }
 
 void Connection::noteError(const QSqlError& error)
 {
+    noteTransactionError(error);
     if (isConnectionLoss(error)) {
         m_broken = true;
         close();
