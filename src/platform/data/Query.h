@@ -136,6 +136,8 @@ public:
     int currentRow() const { return m_cur; }
     // An identity of the row at a view position that survives re-sorting (not erasing).
     int rowIdAt(int row) const { return m_view.rows().at(size_t(row)); }
+    // The rows shown, filtered and sorted, for views over them.
+    const RowView& rowView() const { return m_view; }
 
 signals:
     void stateChanged(Query::State state);

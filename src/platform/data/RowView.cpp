@@ -146,13 +146,19 @@ void RowView::renumber(const std::vector<int>& newNumber)
 
 bool RowView::rowLess(int a, int b, const FoldedKeys* folded) const
 {
-    const QList<QVariant>& ra = m_source.rowValues(a);
-    const QList<QVariant>& rb = m_source.rowValues(b);
+    // The rows' values are fetched only when the packed prefixes do not decide.
+    const QList<QVariant>* ra = nullptr;
+    const QList<QVariant>* rb = nullptr;
+    auto compareValues = [&](int column, Field::Kind kind) {
+        if (!ra) {
+            ra = &m_source.rowValues(a);
+            rb = &m_source.rowValues(b);
+        }
+        return Field::compare(kind, ra->at(column), rb->at(column), Qt::CaseInsensitive);
+    };
     for (size_t k = 0; k < m_sortKeys.size(); ++k) {
         const SortKey& key = m_sortKeys[k];
         const Field::Kind kind = m_columns[key.column].kind;
-        const QVariant& va = ra.at(key.column);
-        const QVariant& vb = rb.at(key.column);
         int c;
         if (isText(kind) && folded) {
             // Most pairs differ in their first characters: decide on the packed prefix alone.
@@ -160,10 +166,10 @@ bool RowView::rowLess(int a, int b, const FoldedKeys* folded) const
             if (pa != pb)
                 return key.descending ? pa > pb : pa < pb;
             // Equal case-folded text keeps the load order (the sort is stable).
-            c = pa == 0 ? Field::compare(kind, va, vb, Qt::CaseInsensitive)
+            c = pa == 0 ? compareValues(key.column, kind)
                         : QString::compare(folded->text[k][size_t(a)], folded->text[k][size_t(b)]);
         } else {
-            c = Field::compare(kind, va, vb, Qt::CaseInsensitive);
+            c = compareValues(key.column, kind);
         }
         if (c != 0)
             return key.descending ? c > 0 : c < 0;
