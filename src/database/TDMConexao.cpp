@@ -2,6 +2,9 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "platform/data/TransactionScope.h"
+
+#include <optional>
 
 namespace {
 const QString kEmitente = QStringLiteral(
@@ -127,5 +130,13 @@ Query* TDMConexao::cria(const char* nome, const QString& sql, bool cached)
 void ExecutaComando(Query& comando)
 {
     comando.close();
-    comando.connection().exec(comando.sql(), comando.params());
+    Connection& c = comando.connection();
+    // Inside a caller's transaction the command is one of its steps: a failure undoes the whole,
+    // and only the caller's commit makes it last. Alone it commits by itself.
+    std::optional<TransactionScope> step;
+    if (c.inTransaction())
+        step.emplace(c);
+    c.exec(comando.sql(), comando.params());
+    if (step)
+        step->commit();
 }

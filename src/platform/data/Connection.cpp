@@ -56,6 +56,7 @@ void Connection::open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver QPSQL do Qt não está instalado."));
+    noteSessionEnded();
     forgetPrepared();
     if (db.isOpen())
         db.close();
@@ -90,6 +91,7 @@ void Connection::useLocalTimeZone(QSqlDatabase& db)
 
 void Connection::close()
 {
+    noteSessionEnded();
     forgetPrepared();
     if (!QSqlDatabase::contains(m_name))
         return;
@@ -104,14 +106,17 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database()
 {
-    if (m_broken || !isOpen())
+    if (m_broken || !isOpen()) {
+        refuseReconnectInTransaction();
         open();
+    }
     return QSqlDatabase::database(m_name, false);
 }
 
 DbError Connection::noteError(const QSqlError& error)
 {
     DbError failure = DbError::fromSqlError(error, QSqlDatabase::database(m_name, false));
+    noteTransactionError(error);
     if (failure.connectionLost()) {
         m_broken = true;
         close();

@@ -3,13 +3,16 @@
 #include "platform/data/DbError.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct ConnectionSettings
 {
@@ -62,7 +65,25 @@ public:
 
     const QString& name() const { return m_name; }
 
+    // True while a TransactionScope is open on this connection.
+    bool inTransaction() const { return m_transaction.depth > 0; }
+    // Calls back once when the open transaction ends, with true after its commit and false after
+    // a rollback; skipped when the context is gone by then. Only inside a TransactionScope. The
+    // callback must not throw.
+    void onTransactionEnd(QObject* context, std::function<void(bool committed)> callback);
+
 private:
+    friend class TransactionScope;
+    struct Transaction
+    {
+        int depth = 0;       // scopes open
+        bool doomed = false; // ends in a rollback whatever the outermost scope does
+        bool lost = false;   // the session that began it is gone, and the transaction with it
+        QString doomReason;
+        QString doomState;
+        std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> listeners;
+    };
+
     struct Prepared
     {
         QSqlQuery query;
@@ -72,9 +93,16 @@ private:
     static void useLocalTimeZone(QSqlDatabase& db);
     void forgetPrepared();
     QSqlQuery& runPrepared(const QString& sql, const QVariantMap& params);
+    // Transactions (TransactionScope.cpp).
+    void doomTransaction(const QString& reason, const QString& sqlState = {});
+    void noteTransactionError(const QSqlError& error);
+    void noteSessionEnded();
+    void refuseReconnectInTransaction();
+    void endTransaction(bool commit);
 
     QString m_name;
     ConnectionSettings m_settings;
     bool m_broken = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared; // by statement text, this session only
+    Transaction m_transaction;
 };

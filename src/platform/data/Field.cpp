@@ -1,5 +1,6 @@
 #include "platform/data/Field.h"
 
+#include "platform/data/ColumnTypes.h"
 #include "platform/data/Query.h"
 
 #include <QLocale>
@@ -19,35 +20,7 @@ Field::Field(Query* query, int index, const QString& name, Kind kind)
 
 QString Field::className(Kind kind)
 {
-    switch (kind) {
-    case Kind::String:
-        return QStringLiteral("TStringField");
-    case Kind::Smallint:
-        return QStringLiteral("TSmallintField");
-    case Kind::Integer:
-        return QStringLiteral("TIntegerField");
-    case Kind::Largeint:
-        return QStringLiteral("TLargeintField");
-    case Kind::Float:
-        return QStringLiteral("TFloatField");
-    case Kind::Bcd:
-        return QStringLiteral("TBCDField");
-    case Kind::FmtBcd:
-        return QStringLiteral("TFMTBCDField");
-    case Kind::Date:
-        return QStringLiteral("TDateField");
-    case Kind::Time:
-        return QStringLiteral("TTimeField");
-    case Kind::DateTime:
-        return QStringLiteral("TDateTimeField");
-    case Kind::Boolean:
-        return QStringLiteral("TBooleanField");
-    case Kind::Memo:
-        return QStringLiteral("TMemoField");
-    case Kind::Blob:
-        return QStringLiteral("TBlobField");
-    }
-    return {};
+    return fieldClassName(kind);
 }
 
 bool Field::isNumeric(Kind kind)
@@ -231,40 +204,11 @@ QString Field::format(Kind kind, const QVariant& value)
     return value.toString();
 }
 
-static QMetaType::Type metaTypeOf(Field::Kind kind)
-{
-    switch (kind) {
-    case Field::Kind::String:
-    case Field::Kind::Memo:
-        return QMetaType::QString;
-    case Field::Kind::Smallint:
-    case Field::Kind::Integer:
-        return QMetaType::Int;
-    case Field::Kind::Largeint:
-        return QMetaType::LongLong;
-    case Field::Kind::Float:
-    case Field::Kind::Bcd:
-    case Field::Kind::FmtBcd:
-        return QMetaType::Double;
-    case Field::Kind::Date:
-        return QMetaType::QDate;
-    case Field::Kind::Time:
-        return QMetaType::QTime;
-    case Field::Kind::DateTime:
-        return QMetaType::QDateTime;
-    case Field::Kind::Boolean:
-        return QMetaType::Bool;
-    case Field::Kind::Blob:
-        return QMetaType::QByteArray;
-    }
-    return QMetaType::QString;
-}
-
 QVariant Field::convert(Kind kind, const QVariant& value, const QString& fieldName)
 {
     if (value.isNull())
         return {};
-    const QMetaType::Type target = metaTypeOf(kind);
+    const QMetaType::Type target = fieldValueType(kind);
     if (value.typeId() == target)
         return value;
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() &&

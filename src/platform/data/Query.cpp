@@ -1,5 +1,6 @@
 #include "platform/data/Query.h"
 
+#include "platform/data/ColumnTypes.h"
 #include "platform/data/Connection.h"
 #include "platform/data/SqlSupport.h"
 
@@ -9,62 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <optional>
 
 namespace {
-
-Field::Kind kindOfColumn(const QSqlField& f)
-{
-    switch (f.typeID()) {
-    case 16:
-        return Field::Kind::Boolean;
-    case 17:
-        return Field::Kind::Blob;
-    case 20:
-    case 26:
-        return Field::Kind::Largeint;
-    case 21:
-        return Field::Kind::Smallint;
-    case 23:
-        return Field::Kind::Integer;
-    case 25:
-    case 114:
-    case 3802:
-        return Field::Kind::Memo;
-    case 700:
-    case 701:
-    case 790:
-        return Field::Kind::Float;
-    case 1043:
-        return f.length() > 0 ? Field::Kind::String : Field::Kind::Memo;
-    case 1082:
-        return Field::Kind::Date;
-    case 1083:
-        return Field::Kind::Time;
-    case 1114:
-    case 1184:
-        return Field::Kind::DateTime;
-    case 1700:
-        // Delphi's BCD holds up to 18 digits with 4 decimals; wider numerics need FMTBCD.
-        return f.length() > 0 && f.length() <= 18 && f.precision() <= 4 ? Field::Kind::Bcd
-                                                                        : Field::Kind::FmtBcd;
-    default:
-        break;
-    }
-    return Field::Kind::String;
-}
-
-bool differs(Field::Kind kind, const QVariant& a, const QVariant& b)
-{
-    return a.isNull() != b.isNull() || (!a.isNull() && Field::compare(kind, a, b, Qt::CaseSensitive) != 0);
-}
-
-QString checkedName(const QString& name)
-{
-    if (!isPlainIdentifier(name))
-        throw DbError(QStringLiteral("Nome \"%1\" não pode ser usado em SQL").arg(name));
-    return name;
-}
 
 QStringList splitNames(const QString& text)
 {
@@ -135,7 +82,7 @@ QVariantMap Query::params() const
 void Query::setUpdateTable(const QString& table)
 {
     if (!table.isEmpty())
-        checkedName(table);
+        checkedIdentifier(table);
     m_updateTable = table;
     if (isActive())
         resolveTableInfo();
@@ -149,7 +96,7 @@ QString Query::updateTable() const
 void Query::setKeyFields(const QStringList& fields)
 {
     for (const QString& f : fields)
-        checkedName(f);
+        checkedIdentifier(f);
     m_keyFields = fields;
 }
 
@@ -227,7 +174,7 @@ void Query::buildFields(const QSqlRecord& record)
     std::vector<Spec> specs;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
-        const Field::Kind kind = kindOfColumn(f);
+        const Field::Kind kind = fieldKindOfColumn(f);
         specs.push_back({f.name(), kind, kind == Field::Kind::String && f.length() > 0 ? f.length() : 0,
                          f.tableName(), false});
     }
@@ -364,18 +311,10 @@ void Query::open()
     emit viewAboutToBeReset();
     loadRows(q);
     m_changeCounter = 0;
-    std::vector<int> view;
-    try {
-        view = computeView();
-    } catch (...) {
-        m_rows.clear();
-        emit viewReset();
-        throw;
-    }
-    m_view = std::move(view);
-    m_cur = m_view.empty() ? -1 : 0;
+    showLoadedRows();
+    m_cur = m_view.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_view.empty();
+    m_eof = m_view.isEmpty();
     m_modified = false;
     setState(State::Browse);
     emit viewReset();
@@ -413,25 +352,25 @@ void Query::refresh()
     QVariantList keyVals;
     if (m_cur >= 0 && keyIdx.size() == keys.size() && !keys.isEmpty())
         for (int i : std::as_const(keyIdx))
-            keyVals << m_rows[size_t(m_view[size_t(m_cur)])].values.at(i);
+            keyVals << m_rows[size_t(m_view.rowAt(m_cur))].values.at(i);
     const int oldRecNo = recNo();
 
     QSqlQuery& q = m_connection->preparedQuery(m_sql, boundParams(m_paramNames, m_params));
     buildFields(q.record());
     emit viewAboutToBeReset();
     loadRows(q);
-    m_view = computeView();
-    int cur = m_view.empty() ? -1 : std::clamp(oldRecNo, 1, int(m_view.size())) - 1;
+    showLoadedRows();
+    int cur = m_view.isEmpty() ? -1 : std::clamp(oldRecNo, 1, m_view.size()) - 1;
     if (!keyVals.isEmpty()) {
-        for (size_t i = 0; i < m_view.size(); ++i) {
-            if (matchLocate(m_rows[size_t(m_view[i])], keyIdx, keyVals, {})) {
-                cur = int(i);
+        for (int i = 0; i < m_view.size(); ++i) {
+            if (matchLocate(m_rows[size_t(m_view.rowAt(i))], keyIdx, keyVals, {})) {
+                cur = i;
                 break;
             }
         }
     }
     m_cur = cur;
-    m_bof = m_eof = m_view.empty();
+    m_bof = m_eof = m_view.isEmpty();
     emit viewReset();
     emit scrolled();
 }
@@ -475,18 +414,18 @@ void Query::first()
 {
     checkActive();
     checkBrowseMode();
-    setCursor(m_view.empty() ? -1 : 0);
+    setCursor(m_view.isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_view.empty();
+    m_eof = m_view.isEmpty();
 }
 
 void Query::last()
 {
     checkActive();
     checkBrowseMode();
-    setCursor(int(m_view.size()) - 1);
+    setCursor(m_view.size() - 1);
     m_eof = true;
-    m_bof = m_view.empty();
+    m_bof = m_view.isEmpty();
 }
 
 void Query::next()
@@ -494,7 +433,7 @@ void Query::next()
     checkActive();
     checkBrowseMode();
     m_bof = false;
-    if (m_cur + 1 < int(m_view.size())) {
+    if (m_cur + 1 < m_view.size()) {
         setCursor(m_cur + 1);
         m_eof = false;
     } else {
@@ -519,7 +458,7 @@ bool Query::moveTo(int recNo)
 {
     checkActive();
     checkBrowseMode();
-    if (recNo < 1 || recNo > int(m_view.size()))
+    if (recNo < 1 || recNo > m_view.size())
         return false;
     setCursor(recNo - 1);
     m_bof = m_eof = false;
@@ -565,9 +504,9 @@ bool Query::locate(const QString& fieldNames, const QVariant& values, LocateOpti
     for (const QString& n : names)
         idx << fieldByName(n).index();
     const QVariantList vals = names.size() == 1 ? QVariantList{values} : values.toList();
-    for (size_t i = 0; i < m_view.size(); ++i) {
-        if (matchLocate(m_rows[size_t(m_view[i])], idx, vals, options)) {
-            setCursor(int(i));
+    for (int i = 0; i < m_view.size(); ++i) {
+        if (matchLocate(m_rows[size_t(m_view.rowAt(i))], idx, vals, options)) {
+            setCursor(i);
             m_bof = m_eof = false;
             return true;
         }
@@ -575,432 +514,11 @@ bool Query::locate(const QString& fieldNames, const QVariant& values, LocateOpti
     return false;
 }
 
-// ---- current row and editing ---------------------------------------------------------------------
-
-Query::Row& Query::currentRowData()
-{
-    return m_rows[size_t(m_view[size_t(m_cur)])];
-}
-
-const Query::Row* Query::currentRowPtr() const
-{
-    return m_cur < 0 ? nullptr : &m_rows[size_t(m_view[size_t(m_cur)])];
-}
-
-void Query::setFieldValue(int index, const QVariant& value)
-{
-    checkActive();
-    if (m_state == State::Browse)
-        throw DbError(QStringLiteral("A consulta não está em modo de edição ou inserção"));
-    Row& r = currentRowData();
-    r.values[index] = value;
-    computeCalculated(r);
-    m_modified = true;
-    emit dataChanged(index);
-    emit rowChanged(m_cur);
-}
-
-void Query::edit()
-{
-    checkActive();
-    if (m_state != State::Browse)
-        return;
-    if (m_view.empty()) {
-        append();
-        return;
-    }
-    m_editBackup = currentRowData().values;
-    m_modified = false;
-    setState(State::Edit);
-}
-
-void Query::append()
-{
-    checkActive();
-    checkBrowseMode();
-    Row r;
-    r.values.resize(fieldCount());
-    r.status = RowStatus::Inserted;
-    if (m_defaultValues)
-        evaluateDefaults(r);
-    computeCalculated(r);
-    const int pos = int(m_view.size());
-    emit rowAboutToBeInserted(pos);
-    m_rows.push_back(std::move(r));
-    m_view.push_back(int(m_rows.size()) - 1);
-    emit rowInserted(pos);
-    m_modified = false;
-    m_bof = m_eof = false;
-    setState(State::Insert);
-    setCursor(pos);
-}
-
-void Query::evaluateDefaults(Row& row)
-{
-    QStringList exprs;
-    QList<int> targets;
-    for (const auto& f : m_fields) {
-        if (f->isWritable() && !f->defaultExpression().isEmpty()) {
-            // The expression is the server's own catalog text (pg_get_expr), not user input.
-            exprs << f->defaultExpression();
-            targets << f->index();
-        }
-    }
-    if (exprs.isEmpty())
-        return;
-    QSqlQuery q = m_connection->query(QStringLiteral("select ") + exprs.join(QStringLiteral(", ")));
-    if (!q.next())
-        return;
-    for (int i = 0; i < targets.size(); ++i) {
-        const QVariant v = q.value(i);
-        row.values[targets[i]] = v.isNull() ? QVariant() : Field::convert(field(targets[i]).kind(), v);
-    }
-}
-
-void Query::checkRequired(const Row& row) const
-{
-    for (const auto& f : m_fields)
-        if (f->isRequired() && row.values.at(f->index()).isNull())
-            throw DbError(QStringLiteral("O campo \"%1\" precisa ter um valor").arg(f->displayLabel()));
-}
-
-void Query::post()
-{
-    checkActive();
-    if (m_state == State::Browse)
-        return;
-    Row& r = currentRowData();
-    checkRequired(r);
-    const RowStatus before = r.status;
-    const quint64 seqBefore = r.changeSeq;
-    if (m_state == State::Edit && r.status == RowStatus::Unmodified) {
-        bool changed = false;
-        for (int i = 0; i < m_dataFieldCount && !changed; ++i)
-            changed = differs(field(i).kind(), r.values.at(i), r.original.value(i));
-        if (changed)
-            r.status = RowStatus::Modified;
-    }
-    if (r.status != RowStatus::Unmodified && r.changeSeq == 0)
-        r.changeSeq = ++m_changeCounter;
-    if (!m_cachedUpdates && r.status != RowStatus::Unmodified) {
-        try {
-            const QList<QVariant> returned = writeRow(r);
-            if (!returned.isEmpty())
-                r.values = returned;
-        } catch (...) {
-            r.status = before;
-            r.changeSeq = seqBefore;
-            throw;
-        }
-        markClean(r);
-        emit rowChanged(m_cur);
-        emit dataChanged(-1);
-    }
-    m_editBackup.clear();
-    m_modified = false;
-    setState(State::Browse);
-    placeRow(m_cur);
-    emit afterPost();
-}
-
-void Query::cancel()
-{
-    if (m_state == State::Browse || m_state == State::Inactive)
-        return;
-    if (m_state == State::Insert) {
-        const int pos = m_cur;
-        const int rowIndex = m_view[size_t(pos)];
-        emit rowAboutToBeRemoved(pos);
-        m_view.erase(m_view.begin() + pos);
-        eraseRows({rowIndex});
-        m_cur = -2; // forces the scroll signal below
-        emit rowRemoved(pos);
-        setState(State::Browse);
-        setCursor(m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1));
-    } else {
-        currentRowData().values = m_editBackup;
-        m_editBackup.clear();
-        emit rowChanged(m_cur);
-        emit dataChanged(-1);
-        setState(State::Browse);
-    }
-    m_modified = false;
-    emit afterCancel();
-}
-
-void Query::remove()
-{
-    checkActive();
-    if (m_state == State::Insert) {
-        cancel();
-        return;
-    }
-    if (m_view.empty())
-        throw DbError(QStringLiteral("Não há registro para excluir"));
-    Row& r = currentRowData();
-    if (m_state == State::Edit) {
-        r.values = m_editBackup;
-        m_editBackup.clear();
-        m_modified = false;
-        setState(State::Browse);
-    }
-    const int pos = m_cur;
-    const int rowIndex = m_view[size_t(pos)];
-    bool erase = r.status == RowStatus::Inserted;
-    if (!m_cachedUpdates) {
-        const RowStatus before = r.status;
-        r.status = RowStatus::Deleted;
-        try {
-            writeRow(r);
-        } catch (...) {
-            r.status = before;
-            throw;
-        }
-        erase = true;
-    } else if (!erase) {
-        r.status = RowStatus::Deleted;
-        r.changeSeq = ++m_changeCounter;
-    }
-    emit rowAboutToBeRemoved(pos);
-    m_view.erase(m_view.begin() + pos);
-    if (erase)
-        eraseRows({rowIndex});
-    m_cur = -2;
-    emit rowRemoved(pos);
-    setCursor(m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1));
-    m_eof = m_view.empty();
-    emit afterDelete();
-}
-
-void Query::eraseRows(const std::vector<int>& rowIndices)
-{
-    if (rowIndices.empty())
-        return;
-    std::vector<int> remap(m_rows.size(), 0);
-    std::vector<char> gone(m_rows.size(), 0);
-    for (int i : rowIndices)
-        gone[size_t(i)] = 1;
-    std::vector<Row> kept;
-    kept.reserve(m_rows.size() - rowIndices.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        remap[i] = gone[i] ? -1 : int(kept.size());
-        if (!gone[i])
-            kept.push_back(std::move(m_rows[i]));
-    }
-    m_rows = std::move(kept);
-    std::vector<int> view;
-    view.reserve(m_view.size());
-    for (int i : m_view)
-        if (remap[size_t(i)] >= 0)
-            view.push_back(remap[size_t(i)]);
-    m_view = std::move(view);
-}
-
-void Query::markClean(Row& row)
-{
-    row.status = RowStatus::Unmodified;
-    row.changeSeq = 0;
-    row.original = row.values;
-}
-
-// ---- writing ------------------------------------------------------------------------------------
-
-QList<QVariant> Query::keyValues(const Row& row) const
-{
-    QList<QVariant> out;
-    for (const QString& k : keyFields()) {
-        const Field* f = findField(k);
-        if (!f)
-            throw DbError(QStringLiteral("O campo chave \"%1\" não está na consulta").arg(k));
-        out << row.original.value(f->index());
-    }
-    return out;
-}
-
-QList<QVariant> Query::writeRow(const Row& row)
-{
-    const TableInfo* info = tableInfo();
-    const QString table = checkedName(info->table);
-    QVariantMap params;
-    auto bind = [&params](const QVariant& v) {
-        const QString name = QStringLiteral("p%1").arg(params.size());
-        params.insert(name, v);
-        return QLatin1Char(':') + name;
-    };
-    auto whereKey = [&] {
-        const QStringList keys = keyFields();
-        if (keys.isEmpty())
-            throw DbError(QStringLiteral("A tabela \"%1\" não tem chave para gravar").arg(table));
-        const QList<QVariant> vals = keyValues(row);
-        QStringList terms;
-        for (int i = 0; i < keys.size(); ++i)
-            terms << checkedName(keys[i]) + QStringLiteral(" = ") + bind(vals[i]);
-        return QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
-    };
-    auto checkOne = [&](const QSqlQuery& q) {
-        if (q.numRowsAffected() != 1)
-            throw DbError(QStringLiteral("O registro da tabela \"%1\" não foi encontrado: foi alterado ou "
-                                         "excluído por outro usuário")
-                              .arg(table));
-    };
-
-    if (row.status == RowStatus::Deleted) {
-        checkOne(m_connection->preparedQuery(QStringLiteral("delete from ") + table + whereKey(), params));
-        return {};
-    }
-    QStringList cols, values, returning;
-    QList<int> returnedFields;
-    for (const auto& f : m_fields) {
-        if (!f->isWritable())
-            continue;
-        const QVariant& v = row.values.at(f->index());
-        if (row.status == RowStatus::Inserted) {
-            returning << checkedName(f->name());
-            returnedFields << f->index();
-            // Nulls of columns with a default are left out so that the server fills them.
-            if (v.isNull() && !f->defaultExpression().isEmpty())
-                continue;
-            cols << checkedName(f->name());
-            values << bind(v);
-        } else if (differs(f->kind(), v, row.original.value(f->index()))) {
-            cols << checkedName(f->name()) + QStringLiteral(" = ") + bind(v);
-        }
-    }
-    if (row.status == RowStatus::Modified) {
-        if (!cols.isEmpty())
-            checkOne(m_connection->preparedQuery(
-                QStringLiteral("update %1 set %2").arg(table, cols.join(QStringLiteral(", "))) + whereKey(),
-                params));
-        return {};
-    }
-    const QString sql =
-        cols.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
-                       : QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    QSqlQuery& q = m_connection->preparedQuery(
-        sql + QStringLiteral(" returning ") + returning.join(QStringLiteral(", ")), params);
-    QList<QVariant> out = row.values;
-    if (q.next()) {
-        for (int i = 0; i < returnedFields.size(); ++i) {
-            const QVariant v = q.value(i);
-            out[returnedFields[i]] = v.isNull() ? QVariant() : v;
-        }
-    }
-    Row tmp;
-    tmp.values = out;
-    computeCalculated(tmp);
-    return tmp.values;
-}
-
-void Query::runInTransaction(const std::function<void()>& work)
-{
-    QSqlDatabase db = m_connection->database();
-    if (!db.transaction()) {
-        const QSqlError err = db.lastError();
-        m_connection->noteError(err);
-        throw DbError::fromSqlError(err);
-    }
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QSqlError err = db.lastError();
-        m_connection->noteError(err);
-        db.rollback();
-        throw DbError::fromSqlError(err);
-    }
-}
-
-bool Query::updatesPending() const
-{
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].status == RowStatus::Unmodified)
-            continue;
-        // The row being inserted counts only once it is posted.
-        if (m_state == State::Insert && m_cur >= 0 && m_view[size_t(m_cur)] == int(i))
-            continue;
-        return true;
-    }
-    return false;
-}
-
-void Query::applyUpdates()
-{
-    checkActive();
-    checkBrowseMode();
-    std::vector<int> order;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].status != RowStatus::Unmodified)
-            order.push_back(int(i));
-    if (order.empty())
-        return;
-    std::sort(order.begin(), order.end(),
-              [this](int a, int b) { return m_rows[size_t(a)].changeSeq < m_rows[size_t(b)].changeSeq; });
-    // Server answers are kept aside until the commit, so a failure leaves the cache as it was.
-    std::vector<std::pair<int, QList<QVariant>>> returned;
-    // One statement is atomic by itself; several go in one transaction.
-    if (order.size() == 1)
-        returned.emplace_back(order.front(), writeRow(m_rows[size_t(order.front())]));
-    else
-        runInTransaction([&] {
-            for (int i : order)
-                returned.emplace_back(i, writeRow(m_rows[size_t(i)]));
-        });
-    std::vector<int> deleted;
-    for (auto& [i, values] : returned) {
-        Row& r = m_rows[size_t(i)];
-        if (r.status == RowStatus::Deleted) {
-            deleted.push_back(i);
-            continue;
-        }
-        if (!values.isEmpty())
-            r.values = std::move(values);
-        markClean(r);
-    }
-    std::vector<char> refreshed(m_rows.size(), 0);
-    for (const auto& [i, values] : returned)
-        refreshed[size_t(i)] = 1;
-    // Server-filled values (keys, defaults) of inserted rows reach the views.
-    for (int pos = 0; pos < int(m_view.size()); ++pos)
-        if (refreshed[size_t(m_view[size_t(pos)])])
-            emit rowChanged(pos);
-    eraseRows(deleted);
-    emit dataChanged(-1);
-    emit afterApplyUpdates();
-}
-
-void Query::cancelUpdates()
-{
-    checkActive();
-    if (m_state != State::Browse)
-        cancel();
-    std::vector<int> inserted;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        Row& r = m_rows[i];
-        if (r.status == RowStatus::Inserted)
-            inserted.push_back(int(i));
-        else if (r.status != RowStatus::Unmodified)
-            r.values = r.original;
-        r.status = RowStatus::Unmodified;
-        r.changeSeq = 0;
-    }
-    emit viewAboutToBeReset();
-    eraseRows(inserted);
-    m_view = computeView();
-    m_cur = m_view.empty() ? -1 : std::min(std::max(m_cur, 0), int(m_view.size()) - 1);
-    m_bof = m_eof = m_view.empty();
-    emit viewReset();
-    emit scrolled();
-}
-
 // ---- filter and sort ----------------------------------------------------------------------------
 
 void Query::setFilter(const QString& text)
 {
-    FilterExpression parsed = FilterExpression::parse(text);
+    FilterExpression::parse(text); // a text that does not parse is refused even while closed
     const QString previous = m_filterText;
     m_filterText = text;
     if (isActive() && m_filtered) {
@@ -1044,14 +562,14 @@ void Query::setIndexFieldNames(const QString& spec)
     if (!isActive())
         return;
     try {
-        std::vector<SortKey> keys = parseSortKeys();
+        std::vector<RowView::SortKey> keys = m_view.parseSort(spec);
         checkBrowseMode();
         emit viewAboutToBeSorted();
-        const int current = m_cur >= 0 ? m_view[size_t(m_cur)] : -1;
-        m_sortKeys = std::move(keys);
-        sortView(m_view);
+        const int current = m_cur >= 0 ? m_view.rowAt(m_cur) : -1;
+        m_view.setSortKeys(std::move(keys));
+        m_view.sort();
         if (current >= 0)
-            m_cur = int(std::find(m_view.begin(), m_view.end(), current) - m_view.begin());
+            m_cur = m_view.positionOf(current);
         emit viewSorted();
     } catch (...) {
         m_indexFieldNames = previous;
@@ -1059,115 +577,52 @@ void Query::setIndexFieldNames(const QString& spec)
     }
 }
 
-std::vector<Query::SortKey> Query::parseSortKeys() const
+FilterExpression Query::boundFilter() const
 {
-    std::vector<SortKey> keys;
-    for (const QString& item : splitNames(m_indexFieldNames)) {
-        const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const Field& f = fieldByName(words.first());
-        bool desc = false;
-        if (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
-            desc = true;
-        else if (words.size() > 2 ||
-                 (words.size() == 2 && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
-            throw DbError(QStringLiteral("Ordenação inválida: \"%1\"").arg(item));
-        keys.push_back({f.index(), desc});
-    }
-    return keys;
+    if (!m_filtered)
+        return {};
+    return m_view.bindFilter(m_filterText, m_filterCi ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-bool Query::rowLess(int a, int b, const FoldedKeys* folded) const
+void Query::bindView()
 {
-    const Row& ra = m_rows[size_t(a)];
-    const Row& rb = m_rows[size_t(b)];
-    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-        const SortKey& key = m_sortKeys[k];
-        const Field::Kind kind = m_fields[size_t(key.field)]->kind();
-        const QVariant& va = ra.values.at(key.field);
-        const QVariant& vb = rb.values.at(key.field);
-        const bool text = kind == Field::Kind::String || kind == Field::Kind::Memo;
-        int c;
-        if (text && folded) {
-            // Most pairs differ in their first characters: decide on the packed prefix alone.
-            const quint64 pa = folded->prefix[k][size_t(a)], pb = folded->prefix[k][size_t(b)];
-            if (pa != pb)
-                return key.descending ? pa > pb : pa < pb;
-            // Equal case-folded text keeps the load order (the sort is stable).
-            c = pa == 0 ? Field::compare(kind, va, vb, Qt::CaseInsensitive)
-                        : QString::compare(folded->text[k][size_t(a)], folded->text[k][size_t(b)]);
-        } else {
-            c = Field::compare(kind, va, vb, Qt::CaseInsensitive);
-        }
-        if (c != 0)
-            return key.descending ? c > 0 : c < 0;
-    }
-    return false;
+    QList<RowView::Column> columns;
+    for (const auto& f : m_fields)
+        columns.append({f->name(), f->kind()});
+    m_view.setColumns(columns);
+    FilterExpression filter = boundFilter();
+    std::vector<RowView::SortKey> keys = m_view.parseSort(m_indexFieldNames);
+    m_view.setFilter(std::move(filter));
+    m_view.setSortKeys(std::move(keys));
 }
 
-void Query::sortView(std::vector<int>& view) const
+void Query::showLoadedRows()
 {
-    if (m_sortKeys.empty())
-        return;
-    // Case folding once per row, not once per comparison, keeps 100,000-row sorts quick.
-    FoldedKeys folded;
-    folded.text.resize(m_sortKeys.size());
-    folded.prefix.resize(m_sortKeys.size());
-    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-        const int field = m_sortKeys[k].field;
-        const Field::Kind kind = m_fields[size_t(field)]->kind();
-        if (kind != Field::Kind::String && kind != Field::Kind::Memo)
-            continue;
-        folded.text[k].resize(m_rows.size());
-        folded.prefix[k].resize(m_rows.size());
-        for (int i : view) {
-            const QVariant& v = m_rows[size_t(i)].values.at(field);
-            if (v.isNull())
-                continue; // prefix 0: nulls first
-            const QString f = v.toString().toCaseFolded();
-            quint64 p = 0; // 0 also for empty text; such pairs take the full comparison
-            for (int c = 0; c < 4 && c < f.size(); ++c)
-                p |= quint64(f.at(c).unicode()) << (48 - 16 * c);
-            folded.prefix[k][size_t(i)] = p;
-            folded.text[k][size_t(i)] = f;
-        }
+    try {
+        bindView();
+    } catch (...) {
+        // A filter or sort naming a field the new result lacks: nothing is shown.
+        m_rows.clear();
+        m_view.clear();
+        m_cur = -1;
+        m_bof = m_eof = true;
+        emit viewReset();
+        throw;
     }
-    std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return rowLess(a, b, &folded); });
-}
-
-std::vector<int> Query::computeView()
-{
-    std::optional<FilterExpression> expr;
-    if (m_filtered && !m_filterText.trimmed().isEmpty()) {
-        expr = FilterExpression::parse(m_filterText);
-        QList<FilterExpression::Column> columns;
-        for (const auto& f : m_fields)
-            columns.append({f->name(), f->kind()});
-        expr->bind(columns, m_filterCi ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    }
-    std::vector<SortKey> keys = parseSortKeys();
-    std::vector<int> view;
-    view.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Row& r = m_rows[i];
-        if (r.status != RowStatus::Deleted && (!expr || expr->matches(r.values)))
-            view.push_back(int(i));
-    }
-    m_sortKeys = std::move(keys);
-    m_filterExpr = std::move(expr);
-    sortView(view);
-    return view;
+    m_view.rebuild();
 }
 
 void Query::resetView()
 {
     checkBrowseMode();
-    const int current = m_cur >= 0 ? m_view[size_t(m_cur)] : -1;
-    std::vector<int> view = computeView();
+    const int current = m_cur >= 0 ? m_view.rowAt(m_cur) : -1;
+    FilterExpression filter = boundFilter();
     emit viewAboutToBeReset();
-    m_view = std::move(view);
-    auto it = std::find(m_view.begin(), m_view.end(), current);
-    m_cur = it != m_view.end() ? int(it - m_view.begin()) : (m_view.empty() ? -1 : 0);
-    m_bof = m_eof = m_view.empty();
+    m_view.setFilter(std::move(filter));
+    m_view.rebuild();
+    const int pos = current >= 0 ? m_view.positionOf(current) : -1;
+    m_cur = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
+    m_bof = m_eof = m_view.isEmpty();
     emit viewReset();
     emit scrolled();
 }
@@ -1176,27 +631,19 @@ void Query::placeRow(int pos)
 {
     if (pos < 0)
         return;
-    const int rowIndex = m_view[size_t(pos)];
-    if (m_filterExpr && !m_filterExpr->matches(m_rows[size_t(rowIndex)].values)) {
+    if (!m_view.passesFilter(m_view.rowAt(pos))) {
         emit rowAboutToBeRemoved(pos);
-        m_view.erase(m_view.begin() + pos);
+        m_view.removeAt(pos);
         m_cur = -2;
         emit rowRemoved(pos);
-        setCursor(m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1));
+        setCursor(m_view.isEmpty() ? -1 : std::min(pos, m_view.size() - 1));
         return;
     }
-    if (m_sortKeys.empty())
-        return;
-    std::vector<int> others = m_view;
-    others.erase(others.begin() + pos);
-    const auto at = std::upper_bound(others.begin(), others.end(), rowIndex,
-                                     [this](int a, int b) { return rowLess(a, b); });
-    const int target = int(at - others.begin());
+    const int target = m_view.sortedPosition(pos);
     if (target == pos)
         return;
     emit rowAboutToBeMoved(pos, target);
-    others.insert(others.begin() + target, rowIndex);
-    m_view = std::move(others);
+    m_view.move(pos, target);
     m_cur = target;
     emit rowMoved(pos, target);
     emit scrolled();
@@ -1206,9 +653,9 @@ void Query::placeRow(int pos)
 
 QVariant Query::valueAt(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
+    if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    return m_rows[size_t(m_view[size_t(row)])].values.value(fieldIndex);
+    return m_rows[size_t(m_view.rowAt(row))].values.value(fieldIndex);
 }
 
 QString Query::textAt(int row, int fieldIndex) const

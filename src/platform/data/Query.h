@@ -2,6 +2,8 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/RowView.h"
+#include "platform/data/WriteStatements.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class Connection;
@@ -34,6 +35,10 @@ private:
 // A dataset over one SELECT: named parameters always bound, rows held in memory with an
 // in-memory filter and sort, browse/edit/insert states and (cached) updates written back to
 // one update table with bound values, changed columns only. Errors throw DbError.
+//
+// Writes join the connection's open TransactionScope. Rows written inside one stay pending
+// (status, old values, as typed) until the outermost scope commits; a rollback leaves them
+// pending, ready to be applied again.
 class Query : public QObject
 {
     Q_OBJECT
@@ -82,9 +87,9 @@ public:
 
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_view.empty(); }
+    bool isEmpty() const { return m_view.isEmpty(); }
     int recNo() const { return m_cur + 1; }
-    int recordCount() const { return int(m_view.size()); }
+    int recordCount() const { return m_view.size(); }
     void first();
     void last();
     void next();
@@ -130,7 +135,9 @@ public:
     QString textAt(int row, int fieldIndex) const;
     int currentRow() const { return m_cur; }
     // An identity of the row at a view position that survives re-sorting (not erasing).
-    int rowIdAt(int row) const { return m_view.at(size_t(row)); }
+    int rowIdAt(int row) const { return m_view.rows().at(size_t(row)); }
+    // The rows shown, filtered and sorted, for views over them.
+    const RowView& rowView() const { return m_view; }
 
 signals:
     void stateChanged(Query::State state);
@@ -161,12 +168,31 @@ private:
     friend class Field;
     friend class RowRef;
     enum class RowStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
+    // A row written inside a transaction that has not ended yet.
+    struct PendingWrite
+    {
+        RowStatus status;       // as written: Inserted, Modified or Deleted
+        QList<QVariant> sent;   // the row's values when last written
+        QList<QVariant> server; // the row as the server holds it now, keys and defaults filled in
+    };
     struct Row
     {
         QList<QVariant> values;
         QList<QVariant> original; // as read; shares the buffer of values until changed
+        std::unique_ptr<PendingWrite> written;
+        quint32 changeSeq = 0;
         RowStatus status = RowStatus::Unmodified;
-        quint64 changeSeq = 0;
+    };
+    class LoadedRows final : public RowSource
+    {
+    public:
+        explicit LoadedRows(const std::vector<Row>& rows) : m_rows(rows) {}
+        int rowCount() const override { return int(m_rows.size()); }
+        const QList<QVariant>& rowValues(int row) const override { return m_rows[size_t(row)].values; }
+        bool isRowHidden(int row) const override { return m_rows[size_t(row)].status == RowStatus::Deleted; }
+
+    private:
+        const std::vector<Row>& m_rows;
     };
     struct FieldSettings
     {
@@ -181,11 +207,6 @@ private:
         QString name;
         Field::Kind kind;
         CalcFunction function;
-    };
-    struct SortKey
-    {
-        int field;
-        bool descending;
     };
 
     FieldSettings& settings(const QString& name);
@@ -204,24 +225,29 @@ private:
     void checkBrowseMode();
     void setState(State state);
     void setCursor(int cur, bool emitScroll = true);
-    std::vector<SortKey> parseSortKeys() const;
-    std::vector<int> computeView();
+
+    // The view (Query.cpp).
+    FilterExpression boundFilter() const;
+    void bindView();
+    void showLoadedRows();
     void resetView();
-    void sortView(std::vector<int>& view) const;
-    struct FoldedKeys // per sort key, per row
-    {
-        std::vector<std::vector<QString>> text;   // case-folded
-        std::vector<std::vector<quint64>> prefix; // first characters packed; 0 for null or empty
-    };
-    bool rowLess(int a, int b, const FoldedKeys* folded = nullptr) const;
     void placeRow(int pos);
+
+    // Editing (QueryEditing.cpp).
     void evaluateDefaults(Row& row);
     void checkRequired(const Row& row) const;
-    QList<QVariant> writeRow(const Row& row);
     void markClean(Row& row);
     void eraseRows(const std::vector<int>& rowIndices);
-    void runInTransaction(const std::function<void()>& work);
-    QList<QVariant> keyValues(const Row& row) const;
+
+    // Writing (QueryWriting.cpp).
+    QList<WriteColumn> writeColumns() const;
+    WriteKey writeKey(const QList<QVariant>& values) const;
+    void writeRow(int rowIndex);
+    bool writeRows(const std::vector<int>& rowIndices);
+    bool settleWrites();
+    void forgetWrites();
+    void listenForTransactionEnd();
+
     bool matchLocate(const Row& row, const QList<int>& fields, const QVariantList& values,
                      LocateOptions options) const;
 
@@ -244,20 +270,20 @@ private:
     std::vector<CalcDef> m_calcs;
 
     std::vector<Row> m_rows;
-    std::vector<int> m_view; // indices into m_rows, filtered and sorted
+    LoadedRows m_loadedRows{m_rows};
+    RowView m_view{m_loadedRows}; // filtered and sorted
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
     QList<QVariant> m_editBackup;
-    quint64 m_changeCounter = 0;
+    quint32 m_changeCounter = 0;
+    bool m_awaitingTransaction = false; // told when the connection's open transaction ends
 
     QString m_filterText;
-    std::optional<FilterExpression> m_filterExpr; // bound, while filtering
     bool m_filtered = false;
     bool m_filterCi = false;
     QString m_indexFieldNames;
-    std::vector<SortKey> m_sortKeys;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

@@ -1,0 +1,240 @@
+#include "platform/data/RowView.h"
+
+#include <QLocale>
+#include <QTest>
+#include <set>
+
+namespace {
+// Rows held in plain lists, as a query holds its loaded rows.
+class Table : public RowSource
+{
+public:
+    std::vector<QList<QVariant>> rows;
+    std::set<int> hidden;
+
+    int rowCount() const override { return int(rows.size()); }
+    const QList<QVariant>& rowValues(int row) const override { return rows[size_t(row)]; }
+    bool isRowHidden(int row) const override { return hidden.count(row) > 0; }
+};
+
+const QList<RowView::Column> kColumns = {
+    {QStringLiteral("id"), Field::Kind::Integer},    {QStringLiteral("nome"), Field::Kind::String},
+    {QStringLiteral("uf"), Field::Kind::String},     {QStringLiteral("valor"), Field::Kind::Float},
+    {QStringLiteral("ativo"), Field::Kind::Boolean},
+};
+
+QList<QVariant> row(int id, const QVariant& nome, const QString& uf, const QVariant& valor,
+                    const QVariant& ativo)
+{
+    return {id, nome, uf, valor, ativo};
+}
+
+Table cities()
+{
+    Table t;
+    t.rows = {
+        row(1, QStringLiteral("Sinop"), QStringLiteral("MT"), 10.5, true),
+        row(2, QStringLiteral("alta floresta"), QStringLiteral("MT"), QVariant(), false),
+        row(3, QStringLiteral("Alta Floresta D'Oeste"), QStringLiteral("RO"), 3.0, true),
+        row(4, QVariant(), QStringLiteral("RO"), 7.0, QVariant()),
+        row(5, QStringLiteral("cuiabá"), QStringLiteral("mt"), 10.5, true),
+        row(6, QStringLiteral("Cuiabá"), QStringLiteral("MT"), 2.0, false),
+        row(7, QStringLiteral(""), QStringLiteral("AC"), 1.0, true),
+    };
+    return t;
+}
+
+QList<int> ids(const Table& table, const RowView& view)
+{
+    QList<int> out;
+    for (int pos = 0; pos < view.size(); ++pos)
+        out << table.rows[size_t(view.rowAt(pos))].at(0).toInt();
+    return out;
+}
+} // namespace
+
+class TestRowView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void sort_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        // Null before empty text before the rest; case does not count; ties keep the load order.
+        QTest::newRow("text") << "nome" << QList<int>{4, 7, 2, 3, 5, 6, 1};
+        QTest::newRow("text desc keeps ties in order") << "nome desc" << QList<int>{1, 5, 6, 3, 2, 7, 4};
+        QTest::newRow("two keys") << "uf, nome" << QList<int>{7, 2, 5, 6, 1, 4, 3};
+        QTest::newRow("suite's spacing") << " uf DESC , nome" << QList<int>{4, 3, 2, 5, 6, 1, 7};
+        QTest::newRow("names ignore case") << "UF asc;Nome" << QList<int>{7, 2, 5, 6, 1, 4, 3};
+        QTest::newRow("number then desc tie-break") << "valor; id desc" << QList<int>{2, 7, 6, 3, 4, 5, 1};
+        QTest::newRow("number desc, nulls last") << "valor desc" << QList<int>{1, 5, 4, 3, 6, 7, 2};
+        QTest::newRow("boolean") << "ativo, id" << QList<int>{4, 2, 6, 1, 3, 5, 7};
+    }
+    void sort()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QList<int>, expected);
+        const Table table = cities();
+        RowView view(table);
+        view.setColumns(kColumns);
+        view.setSortKeys(view.parseSort(spec));
+        view.rebuild();
+        QCOMPARE(ids(table, view), expected);
+
+        // Sorting the rows shown again gives the same order as a rebuild.
+        RowView resorted(table);
+        resorted.setColumns(kColumns);
+        resorted.rebuild();
+        resorted.setSortKeys(view.sortKeys());
+        resorted.sort();
+        QCOMPARE(ids(table, resorted), expected);
+    }
+
+    void badSort_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::newRow("unknown column") << "semcampo";
+        QTest::newRow("unknown direction") << "nome sideways";
+        QTest::newRow("extra word") << "nome desc nulls";
+    }
+    void badSort()
+    {
+        QFETCH(QString, spec);
+        const Table table = cities();
+        RowView view(table);
+        view.setColumns(kColumns);
+        QVERIFY_THROWS_EXCEPTION(DbError, view.parseSort(spec));
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("blank") << "  " << false << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("equals") << "uf = 'MT'" << false << QList<int>{1, 2, 6};
+        QTest::newRow("equals, any case") << "uf = 'MT'" << true << QList<int>{1, 2, 5, 6};
+        QTest::newRow("like") << "nome like'%floresta%'" << false << QList<int>{2};
+        QTest::newRow("like, any case") << "nome like'%floresta%'" << true << QList<int>{2, 3};
+        QTest::newRow("quote in literal") << "nome = 'Alta Floresta D''Oeste'" << false << QList<int>{3};
+        QTest::newRow("not equal skips nulls") << "nome <> 'Sinop'" << false << QList<int>{2, 3, 5, 6, 7};
+        QTest::newRow("null literal") << "nome = null" << false << QList<int>{4};
+        QTest::newRow("or with parentheses")
+            << "uf = 'RO' or (valor > 5 and ativo)" << false << QList<int>{1, 3, 4, 5};
+        QTest::newRow("not and") << "not (uf = 'MT') and valor < 5" << false << QList<int>{3, 7};
+        QTest::newRow("boolean field") << "ativo" << false << QList<int>{1, 3, 5, 7};
+    }
+    void filter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(QList<int>, expected);
+        const Table table = cities();
+        RowView view(table);
+        view.setColumns(kColumns);
+        view.setFilter(view.bindFilter(filter, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive));
+        view.rebuild();
+        QCOMPARE(ids(table, view), expected);
+        for (int i = 0; i < table.rowCount(); ++i)
+            QCOMPARE(view.passesFilter(i), expected.contains(table.rows[size_t(i)].at(0).toInt()));
+    }
+
+    void filterAndSortTogether()
+    {
+        Table table = cities();
+        table.hidden = {0}; // Sinop, deleted
+        RowView view(table);
+        view.setColumns(kColumns);
+        view.setFilter(view.bindFilter(QStringLiteral("uf = 'mt'"), Qt::CaseInsensitive));
+        view.setSortKeys(view.parseSort(QStringLiteral("nome desc")));
+        view.rebuild();
+        QCOMPARE(ids(table, view), (QList<int>{5, 6, 2}));
+        QCOMPARE(view.positionOf(1), 2);
+        QCOMPARE(view.positionOf(0), -1);
+        QVERIFY(view.isFiltered());
+
+        // New columns: the filter and sort named the old ones.
+        view.setColumns(kColumns.mid(0, 2));
+        view.rebuild();
+        QVERIFY(!view.isFiltered());
+        QCOMPARE(ids(table, view), (QList<int>{2, 3, 4, 5, 6, 7}));
+        QVERIFY_THROWS_EXCEPTION(FilterError,
+                                 view.bindFilter(QStringLiteral("uf = 'MT'"), Qt::CaseSensitive));
+        QVERIFY_THROWS_EXCEPTION(FilterError, view.bindFilter(QStringLiteral("nome ="), Qt::CaseSensitive));
+    }
+
+    // An edited row is put back in its place alone: after the rows it ties with.
+    void editedRowFindsItsPlace_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("to the front")
+            << "nome" << 0 << 1 << QVariant(QStringLiteral("ABC")) << QList<int>{4, 7, 1, 2, 3, 5, 6};
+        QTest::newRow("to the back") << "nome" << 3 << 1 << QVariant(QStringLiteral("zz"))
+                                     << QList<int>{7, 2, 3, 5, 6, 1, 4};
+        QTest::newRow("onto a tie") << "nome" << 1 << 1 << QVariant(QStringLiteral("CUIABÁ"))
+                                    << QList<int>{4, 7, 3, 5, 6, 2, 1};
+        QTest::newRow("stays") << "nome" << 2 << 1 << QVariant(QStringLiteral("Alta Floresta D"))
+                               << QList<int>{4, 7, 2, 3, 5, 6, 1};
+        QTest::newRow("to null, descending")
+            << "valor desc" << 0 << 3 << QVariant() << QList<int>{5, 4, 3, 6, 7, 2, 1};
+        QTest::newRow("second key") << " uf DESC , nome" << 6 << 2 << QVariant(QStringLiteral("RO"))
+                                    << QList<int>{4, 7, 3, 2, 5, 6, 1};
+        QTest::newRow("unsorted") << "" << 1 << 1 << QVariant(QStringLiteral("zz"))
+                                  << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    }
+    void editedRowFindsItsPlace()
+    {
+        QFETCH(QString, spec);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+        QFETCH(QList<int>, expected);
+        Table table = cities();
+        RowView view(table);
+        view.setColumns(kColumns);
+        view.setSortKeys(view.parseSort(spec));
+        view.rebuild();
+        table.rows[size_t(row)][column] = value;
+        const int from = view.positionOf(row);
+        const int to = view.sortedPosition(from);
+        view.move(from, to);
+        QCOMPARE(ids(table, view), expected);
+        QCOMPARE(view.positionOf(row), to);
+    }
+
+    void keepsInStepWithTheSource()
+    {
+        Table table = cities();
+        RowView view(table);
+        view.setColumns(kColumns);
+        view.setSortKeys(view.parseSort(QStringLiteral("id desc")));
+        view.rebuild();
+        table.rows.push_back(row(8, QStringLiteral("Sorriso"), QStringLiteral("MT"), 4.0, true));
+        view.insert(view.size(), 7);
+        QCOMPARE(ids(table, view), (QList<int>{7, 6, 5, 4, 3, 2, 1, 8}));
+        view.removeAt(0);
+        QCOMPARE(ids(table, view), (QList<int>{6, 5, 4, 3, 2, 1, 8}));
+
+        // The source drops ids 2 and 4 (rows 1 and 3); the others are numbered anew.
+        const std::vector<int> newNumber = {0, -1, 1, -1, 2, 3, 4, 5};
+        table.rows.erase(table.rows.begin() + 3);
+        table.rows.erase(table.rows.begin() + 1);
+        view.renumber(newNumber);
+        QCOMPARE(ids(table, view), (QList<int>{6, 5, 3, 1, 8}));
+        QCOMPARE(view.rows(), (std::vector<int>{3, 2, 1, 0, 5}));
+        view.clear();
+        QVERIFY(view.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowView)
+#include "tst_rowview.moc"
