@@ -27,6 +27,9 @@ struct ConfiguracaoIfood
     // A Retry-After larger than this is cut down to it; a missing one counts as this.
     int limiteRetryAfterMs = 600000;
     int retryAfterPadraoMs = 30000;
+    // The worker's database session: how long a statement waits for a row lock, and runs at all.
+    int lockTimeoutMs = 10000;
+    int statementTimeoutMs = 60000;
 
     Relogio relogio; // empty: the current local time
 

@@ -20,6 +20,16 @@ TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
     m_polling.setDefaultValues(true);
 }
 
+ConnectionSettings TDMIfood::ConexaoTrabalhador(const ConnectionSettings& banco,
+                                                const ConfiguracaoIfood& configuracao)
+{
+    ConnectionSettings s = banco;
+    s.applicationName = QStringLiteral("QuorvaneIntegracao-ifood");
+    s.lockTimeoutMs = configuracao.lockTimeoutMs;
+    s.statementTimeoutMs = configuracao.statementTimeoutMs;
+    return s;
+}
+
 void TDMIfood::VerificaSessao()
 {
     try {

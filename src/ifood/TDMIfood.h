@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ifood/ConfiguracaoIfood.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
@@ -14,6 +15,11 @@ class TDMIfood : public QObject
 
 public:
     explicit TDMIfood(const ConnectionSettings& banco, QObject* parent = nullptr);
+
+    // The window's connection settings as the worker's session uses them: its own name, and
+    // lock and statement time-outs so that no job waits on the database without end.
+    static ConnectionSettings ConexaoTrabalhador(const ConnectionSettings& banco,
+                                                 const ConfiguracaoIfood& configuracao);
 
     Connection& conexao() { return m_conexao; }
     // The one `integracao` row: the first that an unfiltered select returns.
