@@ -200,6 +200,9 @@ bool PollingIfood::ProcessaEventos(const QString& texto)
             registra(e.message(), QStringLiteral("ExecutaPolling"));
         bancoOk = false;
     }
+    // A failed row whose events no longer come back has nothing left to write.
+    const QDateTime agora = m_ifood.configuracao().agora();
+    m_gravacoes.removeIf([&](const auto& it) { return it->proxima <= agora && !posicao.contains(it.key()); });
     QJsonArray confirmados;
     for (qsizetype i = 0; i < eventos.size(); ++i)
         if (confirmar[i])

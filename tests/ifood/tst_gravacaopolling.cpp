@@ -292,12 +292,25 @@ private slots:
     }
 
     // A database where the unique index on orderid could not be made (the table already held
-    // duplicates): every row of an order is updated, and a new order still gets one row.
+    // duplicates), or lost it while the program runs: every row of an order is updated, and a new
+    // order still gets one row.
+    void semIndiceUnicoDeOrderid_data()
+    {
+        QTest::addColumn<bool>("removidoDepois");
+        QTest::newRow("desde o início") << false;
+        QTest::newRow("removido depois da leitura") << true;
+    }
     void semIndiceUnicoDeOrderid()
     {
+        QFETCH(bool, removidoDepois);
         CenarioIfood c;
         c.ativa();
         c.registraEscritas();
+        PollingNaThread p(c);
+        if (removidoDepois) {
+            c.novoPedido();
+            p.ciclo();
+        }
         c.admin().exec(QStringLiteral("drop index uqpolling_orderid"));
         const QString duplicado = c.novoPedido();
         for (int i = 0; i < 2; ++i)
@@ -305,7 +318,7 @@ private slots:
                                           "values (:o, 'XXX', 'XXX', '{\"id\":1}', 'BALCAO')"),
                            {{"o", duplicado}});
         const QString novo = c.novoPedido();
-        PollingNaThread p(c);
+        c.sim().clearRecords();
         p.ciclo();
         c.novoEvento(novo, OrderStage::Confirmed);
         c.novoEvento(duplicado, OrderStage::Confirmed);
