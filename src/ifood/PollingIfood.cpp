@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <tuple>
@@ -148,14 +149,28 @@ bool PollingIfood::ProcessaEventos(const QString& texto)
     }
     const QJsonArray eventos = documento.array();
     QList<bool> confirmar(eventos.size(), false);
-    // The orders of the batch in the order they first appear; their events in array order, so
-    // the last one's codes remain.
+    const QList<EventosPedido> pedidos = Agrupa(eventos, confirmar);
+    const bool bancoOk = GravaPedidos(pedidos, confirmar);
+    QJsonArray confirmados;
+    for (qsizetype i = 0; i < eventos.size(); ++i)
+        if (confirmar[i])
+            confirmados.append(eventos.at(i));
+    if (!confirmados.isEmpty() && !cancelado())
+        ConfirmaEventos(confirmados);
+    return bancoOk;
+}
+
+QList<PollingIfood::EventosPedido> PollingIfood::Agrupa(const QJsonArray& eventos, QList<bool>& confirmar)
+{
+    // The orders in the order they first appear; their events in array order, so the last one's
+    // codes remain.
     QList<EventosPedido> pedidos;
     QHash<QString, qsizetype> posicao;
     for (qsizetype i = 0; i < eventos.size(); ++i) {
         const QJsonObject evento = eventos.at(i).toObject();
         const QJsonValue id = evento.value(QLatin1String("orderId"));
         if (!id.isString() || id.toString().isEmpty()) {
+            // The one event acknowledged without a row: there is no order to give it one.
             registra(QStringLiteral("Evento sem orderId descartado: %1").arg(textoJson(eventos.at(i))),
                      QStringLiteral("ExecutaPolling"));
             confirmar[i] = true;
@@ -175,12 +190,19 @@ bool PollingIfood::ProcessaEventos(const QString& texto)
                 *destino = v;
         }
     }
+    return pedidos;
+}
 
+bool PollingIfood::GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar)
+{
     bool bancoOk = true;
+    const QDateTime agora = m_ifood.configuracao().agora();
+    QSet<QString> chaves;
     try {
-        const QHash<QString, bool> completos = m_gravacao.situacao(posicao.keys());
-        const QDateTime agora = m_ifood.configuracao().agora();
-        for (const EventosPedido& pedido : std::as_const(pedidos)) {
+        for (const EventosPedido& pedido : pedidos)
+            chaves.insert(pedido.chave);
+        const QHash<QString, bool> completos = m_gravacao.situacao(chaves.values());
+        for (const EventosPedido& pedido : pedidos) {
             if (cancelado())
                 break;
             const auto espera = m_gravacoes.constFind(pedido.chave);
@@ -201,14 +223,7 @@ bool PollingIfood::ProcessaEventos(const QString& texto)
         bancoOk = false;
     }
     // A failed row whose events no longer come back has nothing left to write.
-    const QDateTime agora = m_ifood.configuracao().agora();
-    m_gravacoes.removeIf([&](const auto& it) { return it->proxima <= agora && !posicao.contains(it.key()); });
-    QJsonArray confirmados;
-    for (qsizetype i = 0; i < eventos.size(); ++i)
-        if (confirmar[i])
-            confirmados.append(eventos.at(i));
-    if (!confirmados.isEmpty() && !cancelado())
-        ConfirmaEventos(confirmados);
+    m_gravacoes.removeIf([&](const auto& it) { return it->proxima <= agora && !chaves.contains(it.key()); });
     return bancoOk;
 }
 

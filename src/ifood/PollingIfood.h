@@ -59,6 +59,11 @@ private:
     void CarregaPendentes();
     // False when the database stopped the writing.
     bool ProcessaEventos(const QString& texto);
+    // The batch's events by order; those without an order are marked for acknowledgement.
+    QList<EventosPedido> Agrupa(const QJsonArray& eventos, QList<bool>& confirmar);
+    // Writes each order's row and marks its events for acknowledgement. False when the database
+    // stopped the writing.
+    bool GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar);
     Resultado GravaPedido(const EventosPedido& pedido, bool completo);
     Resultado FalhaGravacao(const QString& chave, const DbError& erro, bool reprise);
     void ReprisaPedidos();
