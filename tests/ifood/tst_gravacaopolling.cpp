@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <future>
+#include <memory>
 #include <thread>
 
 using namespace ifoodsim;
@@ -70,6 +71,18 @@ class TestGravacaoPolling : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<CenarioIfood> m_cenario;
+
+    // An activated scenario whose `polling` writes are timed, checked after the test against the
+    // acknowledgements.
+    CenarioIfood& cenario(TestDatabase::Template modelo = TestDatabase::Template::Current)
+    {
+        m_cenario = std::make_unique<CenarioIfood>(CenarioIfood::configuracaoSimulador(), modelo);
+        m_cenario->ativa();
+        m_cenario->registraEscritas();
+        return *m_cenario;
+    }
+
     static QString dataHoraPedido(CenarioIfood& c, const QString& orderId)
     {
         return c.admin()
@@ -79,6 +92,13 @@ class TestGravacaoPolling : public QObject
     }
 
 private slots:
+    void cleanup()
+    {
+        if (m_cenario && !QTest::currentTestFailed())
+            QCOMPARE(m_cenario->confirmacoesForaDeOrdem(), QString());
+        m_cenario.reset();
+    }
+
     void valoresAjustadosATabela_data()
     {
         QTest::addColumn<TestDatabase::Template>("modelo");
@@ -100,9 +120,7 @@ private slots:
         QFETCH(QString, displayId);
         QFETCH(QString, fullCode);
         QFETCH(QString, pizzaNoDocumento);
-        CenarioIfood c(CenarioIfood::configuracaoSimulador(), modelo);
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario(modelo);
         PollingNaThread p(c);
         QJsonObject documento = objeto(textoAlterado(lerFixture("pedido_entrega_imediato.json"), "displayId",
                                                      "Pedido " + kPizza + " " + QString(120, 'x')));
@@ -158,9 +176,7 @@ private slots:
         QFETCH(QString, displayId);
         QFETCH(QString, tipo);
         QFETCH(QString, dataHora);
-        CenarioIfood c;
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario();
         PollingNaThread p(c);
         const QString id = c.sim().addOrderDocument(objeto(documento));
         p.ciclo();
@@ -177,16 +193,13 @@ private slots:
         p.ciclo();
         QCOMPARE(c.sim().requestCount(Operation::OrderDetails), 1);
         QCOMPARE(c.polling().value(id)["code"].toString(), QStringLiteral("CFM"));
-        QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
     }
 
     // A row the database refuses (here a trigger of another program) keeps its events waiting
     // at growing intervals, while the other orders of the batch are stored and acknowledged.
     void gravacaoQueFalhaNaoSeguraAsOutras()
     {
-        CenarioIfood c;
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario();
         c.admin().exec(QStringLiteral("create table recusados (orderid text)"));
         c.admin().exec(QStringLiteral("create sequence tentativas"));
         c.admin().exec(QStringLiteral(
@@ -233,16 +246,13 @@ private slots:
         QVERIFY(c.sim().pendingEventIds().isEmpty());
         QVERIFY(p.polling.gravacoesAguardando().isEmpty());
         QVERIFY(c.textoDoLog().contains(QStringLiteral("pedido recusado")));
-        QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
     }
 
     // Another session holds an order's row locked: the cycle waits no longer than the lock
     // time-out, leaves that order's event unacknowledged and stores it once the lock is gone.
     void linhaPresaPorOutraSessao()
     {
-        CenarioIfood c;
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario();
         c.configuracao().lockTimeoutMs = 300;
         PollingNaThread p(c);
         const QString preso = c.novoPedido();
@@ -264,16 +274,13 @@ private slots:
         p.ciclo();
         QVERIFY(c.sim().pendingEventIds().isEmpty());
         QCOMPARE(c.polling().value(preso)["code"].toString(), QStringLiteral("CFM"));
-        QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
     }
 
     // The whole table locked: a cycle gives up after its second time-out instead of waiting on
     // every order in turn.
     void tabelaPresaEncerraOCiclo()
     {
-        CenarioIfood c;
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario();
         c.configuracao().lockTimeoutMs = 200;
         PollingNaThread p(c);
         const QStringList ids{c.novoPedido(), c.novoPedido(), c.novoPedido()};
@@ -288,7 +295,6 @@ private slots:
         p.ciclo();
         QCOMPARE(c.polling().size(), 3);
         QVERIFY(c.sim().pendingEventIds().isEmpty());
-        QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
     }
 
     // A database where the unique index on orderid could not be made (the table already held
@@ -303,9 +309,7 @@ private slots:
     void semIndiceUnicoDeOrderid()
     {
         QFETCH(bool, removidoDepois);
-        CenarioIfood c;
-        c.ativa();
-        c.registraEscritas();
+        CenarioIfood& c = cenario();
         PollingNaThread p(c);
         if (removidoDepois) {
             c.novoPedido();
@@ -334,7 +338,6 @@ private slots:
                  QStringLiteral("CFM"));
         QCOMPARE(c.sim().requestCount(Operation::OrderDetails), 1);
         QVERIFY(c.sim().pendingEventIds().isEmpty());
-        QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
     }
 };
 
