@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +90,35 @@ QSqlQuery prepara(const QSqlDatabase& db, const QString& sql)
     return q;
 }
 
+// An order's events of one batch, in array order: its row is written once, with the last codes.
+struct EventosDoPedido
+{
+    QString orderId;
+    QString code;
+    QString fullCode;
+    bool novo = false; // a PLACED among them: the details are fetched and the row inserted
+};
+
+QList<EventosDoPedido> agrupa(const QJsonArray& eventos)
+{
+    QList<EventosDoPedido> pedidos;
+    QHash<QString, qsizetype> posicao;
+    for (const QJsonValue& valor : eventos) {
+        const QJsonObject evento = valor.toObject();
+        const QString orderId = evento.value(QLatin1String("orderId")).toString();
+        auto p = posicao.constFind(orderId);
+        if (p == posicao.cend()) {
+            p = posicao.insert(orderId, pedidos.size());
+            pedidos.append({orderId, {}, {}, false});
+        }
+        EventosDoPedido& pedido = pedidos[*p];
+        pedido.code = evento.value(QLatin1String("code")).toString();
+        pedido.fullCode = evento.value(QLatin1String("fullCode")).toString();
+        pedido.novo = pedido.novo || pedido.code == QLatin1String("PLC");
+    }
+    return pedidos;
+}
+
 ResultadoPiso cicloNu(ClienteNu& http, const QSqlDatabase& db)
 {
     QSqlQuery insere =
@@ -100,16 +130,13 @@ ResultadoPiso cicloNu(ClienteNu& http, const QSqlDatabase& db)
     ResultadoPiso r;
     const QByteArray lista = http.get(QStringLiteral("/order/v1.0/events:polling"));
     const QJsonArray eventos = QJsonDocument::fromJson(lista).array();
-    for (const QJsonValue& valor : eventos) {
-        const QJsonObject evento = valor.toObject();
-        const QString orderId = evento.value(QLatin1String("orderId")).toString();
-        const QString code = evento.value(QLatin1String("code")).toString();
-        QSqlQuery& q = code == QLatin1String("PLC") ? insere : atualiza;
-        q.bindValue(QStringLiteral(":code"), code);
-        q.bindValue(QStringLiteral(":fullcode"), evento.value(QLatin1String("fullCode")).toString());
-        q.bindValue(QStringLiteral(":orderid"), orderId);
-        if (&q == &insere) {
-            const QByteArray texto = http.get(QStringLiteral("/order/v1.0/orders/") + orderId);
+    for (const EventosDoPedido& evento : agrupa(eventos)) {
+        QSqlQuery& q = evento.novo ? insere : atualiza;
+        q.bindValue(QStringLiteral(":code"), evento.code);
+        q.bindValue(QStringLiteral(":fullcode"), evento.fullCode);
+        q.bindValue(QStringLiteral(":orderid"), evento.orderId);
+        if (evento.novo) {
+            const QByteArray texto = http.get(QStringLiteral("/order/v1.0/orders/") + evento.orderId);
             const QJsonObject pedido = QJsonDocument::fromJson(texto).object();
             const bool entrega =
                 pedido.value(QLatin1String("orderType")).toString() == QLatin1String("DELIVERY");

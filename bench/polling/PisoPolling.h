@@ -7,7 +7,8 @@
 
 // The least that one polling cycle's work can cost: the same requests made one after the other
 // by a bare client (events, the details of each new order, the acknowledgement) and the row of
-// each event written by one prepared statement, without the data layer.
+// each order of the batch written once, with its last event's codes, by one prepared statement,
+// without the data layer.
 struct ResultadoPiso
 {
     int eventos = 0;

@@ -6,7 +6,7 @@
 //
 // Throughput: 500 new orders (a PLACED and a CONFIRMED event each) stored by the program's own
 // cycles, run back to back, against the least the same work can cost: the same requests made by
-// a bare loop and the same rows written by one statement each. Goal: at most 1.5 times the floor.
+// a bare loop and each order's row written by one statement. Goal: at most 1.5 times the floor.
 
 #include "CenarioIfood.h"
 #include "PisoPolling.h"
@@ -32,8 +32,8 @@ constexpr int kIntervaloDiaMs = 50;
 constexpr int kIntervaloTelaDiaMs = 17;
 constexpr int kCiclosAquecimento = 10;
 constexpr int kPrazoMs = 60000;
-constexpr int kRodadasVazao = 3;
-constexpr int kOrcamentoVazaoMs = 20000;
+constexpr int kRodadasVazao = 5;
+constexpr int kOrcamentoVazaoMs = 30000;
 
 void falha(const QString& mensagem)
 {

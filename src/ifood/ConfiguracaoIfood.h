@@ -35,6 +35,9 @@ struct ConfiguracaoIfood
     int limiteReinicioMs = 300000;
     // How long closing the program waits for the worker's job before leaving it behind.
     int esperaEncerramentoMs = 10000;
+    // The worker's database session: how long a statement waits for a row lock, and runs at all.
+    int lockTimeoutMs = 10000;
+    int statementTimeoutMs = 60000;
 
     Relogio relogio; // empty: the current local time
 

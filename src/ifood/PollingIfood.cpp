@@ -2,12 +2,17 @@
 
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
+#include "ifood/TiPedido.h"
 #include "platform/data/DbError.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -20,35 +25,57 @@ const QString kCaminhoPedido = QStringLiteral("/order/v1.0/orders/");
 const int kLimitePendentes = 500;
 // Details fetched again in one cycle at most, so a slow iFood cannot stretch a cycle for long.
 const int kReprisesPorCiclo = 20;
+// Statements ended by a time-out in one cycle before the cycle gives up: one locked row costs
+// one wait, a locked table no more than two.
+const int kTemposEsgotadosPorCiclo = 2;
 
 void registra(const QString& mensagem, const QString& funcao)
 {
     GravaLogErro(kModulo, kTabela, false, mensagem, funcao);
 }
 
-bool lerEvento(const QJsonValue& valor, QString* orderId, QString* code, QString* fullCode)
+QString textoJson(const QJsonValue& valor)
 {
-    const QJsonObject objeto = valor.toObject();
-    const QJsonValue id = objeto.value(QLatin1String("orderId"));
-    const QJsonValue c = objeto.value(QLatin1String("code"));
-    const QJsonValue fc = objeto.value(QLatin1String("fullCode"));
-    if (!valor.isObject() || !id.isString() || id.toString().isEmpty() || !c.isString() || !fc.isString())
-        return false;
-    *orderId = id.toString();
-    *code = c.toString();
-    *fullCode = fc.toString();
-    return true;
+    return QString::fromUtf8(QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact));
 }
 
-// A value that the table cannot take (too long, malformed): writing it again would fail again.
-bool dadoInvalido(const DbError& e)
+QVariant textoOpcional(const QJsonObject& objeto, const char* nome)
 {
-    return e.sqlState().startsWith(QLatin1String("22"));
+    const QJsonValue v = objeto.value(QLatin1String(nome));
+    return v.isString() ? QVariant(v.toString()) : QVariant();
+}
+
+bool tempoEsgotado(const DbError& e)
+{
+    // lock_not_available (lock_timeout) and query_canceled (statement_timeout).
+    return e.sqlState() == QLatin1String("55P03") || e.sqlState() == QLatin1String("57014");
+}
+
+// The columns of a document that the order model refuses, each member read on its own by the
+// model's own rules, so one bad member does not take the others with it.
+GravacaoPolling::Documento documentoRecusado(const QString& texto, const QJsonObject& objeto)
+{
+    const auto lido = [&objeto](const char* membro) {
+        const QLatin1String nome(membro);
+        QJsonObject so;
+        if (objeto.contains(nome))
+            so.insert(nome, objeto.value(nome));
+        return TiPedido::fromJson(so).value_or(TiPedido());
+    };
+    return {texto, TextoTipoPedido(lido("orderType").OrderType()), lido("displayId").DisplayId(),
+            lido("createdAt").CreatedAt()};
+}
+
+// The row of an order whose details could not be had: an order built from nothing.
+GravacaoPolling::Documento semDetalhes()
+{
+    const TiPedido vazio;
+    return {QString(), TextoTipoPedido(vazio.OrderType()), vazio.DisplayId(), vazio.CreatedAt()};
 }
 
 } // namespace
 
-PollingIfood::PollingIfood(TCIfood& ifood) : m_ifood(ifood) {}
+PollingIfood::PollingIfood(TCIfood& ifood) : m_ifood(ifood), m_gravacao(ifood.dm().conexao()) {}
 
 bool PollingIfood::cancelado() const
 {
@@ -58,9 +85,9 @@ bool PollingIfood::cancelado() const
 void PollingIfood::ExecutaPolling()
 {
     m_semRede = false;
+    m_tempoEsgotado = 0;
     try {
-        if (!m_pendentesCarregados)
-            CarregaPendentes();
+        Prepara();
         if (m_ifood.aguardandoLimite())
             return;
         m_ifood.VerificaExpiracaoToken();
@@ -76,6 +103,21 @@ void PollingIfood::ExecutaPolling()
     }
 }
 
+void PollingIfood::Prepara()
+{
+    if (!m_gravacao.lida()) {
+        m_gravacao.le();
+        if (!m_gravacao.utf8())
+            registra(
+                QStringLiteral("Aviso: o banco da empresa usa a codificação %1, não UTF-8; os caracteres "
+                               "que ela não tem são gravados em polling como \\uXXXX")
+                    .arg(m_gravacao.codificacao()),
+                QStringLiteral("ExecutaPolling"));
+    }
+    if (!m_pendentesCarregados)
+        CarregaPendentes();
+}
+
 void PollingIfood::CarregaPendentes()
 {
     QSqlQuery linhas = m_ifood.dm().conexao().query(
@@ -83,8 +125,10 @@ void PollingIfood::CarregaPendentes()
                        "order by codpolling desc limit :limite"),
         {{QStringLiteral("limite"), kLimitePendentes}});
     const QDateTime agora = m_ifood.configuracao().agora();
-    while (linhas.next())
-        m_reprises.insert(linhas.value(0).toString(), Reprise{agora, agora, 0, true});
+    while (linhas.next()) {
+        const QString orderId = linhas.value(0).toString();
+        m_reprises.insert(orderId, Reprise{orderId, agora, agora, 0, true});
+    }
     m_pendentesCarregados = true;
 }
 
@@ -103,103 +147,128 @@ bool PollingIfood::ProcessaEventos(const QString& texto)
         m_ifood.RequisicaoJson("POST", kCaminhoConfirmacao, texto.toUtf8());
         return true;
     }
-    bool bancoOk = true;
-    QJsonArray confirmar;
-    QSet<QString> buscados;
-    for (const QJsonValue& valor : documento.array()) {
-        if (cancelado())
-            break;
-        Evento evento;
-        if (!lerEvento(valor, &evento.orderId, &evento.code, &evento.fullCode)) {
-            registra(
-                QStringLiteral("Evento sem orderId, code ou fullCode descartado: %1")
-                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact))),
-                QStringLiteral("ExecutaPolling"));
-            confirmar.append(valor);
-            continue;
-        }
-        try {
-            GravaEvento(evento, buscados);
-            confirmar.append(valor);
-        } catch (const DbError& e) {
-            if (!dadoInvalido(e)) {
-                // The database is away (or the program closing): this event and the rest stay
-                // unacknowledged.
-                if (!cancelado())
-                    registra(e.message(), QStringLiteral("ExecutaPolling"));
-                bancoOk = false;
-                break;
-            }
-            registra(QStringLiteral("Pedido %1 não gravado: %2").arg(evento.orderId, e.message()),
-                     QStringLiteral("ExecutaPolling"));
-            confirmar.append(valor);
-        }
-    }
-    if (!confirmar.isEmpty() && !cancelado())
-        ConfirmaEventos(confirmar);
+    const QJsonArray eventos = documento.array();
+    QList<bool> confirmar(eventos.size(), false);
+    const QList<EventosPedido> pedidos = Agrupa(eventos, confirmar);
+    const bool bancoOk = GravaPedidos(pedidos, confirmar);
+    QJsonArray confirmados;
+    for (qsizetype i = 0; i < eventos.size(); ++i)
+        if (confirmar[i])
+            confirmados.append(eventos.at(i));
+    if (!confirmados.isEmpty() && !cancelado())
+        ConfirmaEventos(confirmados);
     return bancoOk;
 }
 
-void PollingIfood::AbrePolling(const QString& orderId)
+QList<PollingIfood::EventosPedido> PollingIfood::Agrupa(const QJsonArray& eventos, QList<bool>& confirmar)
 {
-    Query& q = m_ifood.dm().TabPolling();
-    q.close();
-    q.setParam(QStringLiteral("orderid"), orderId);
-    q.open();
-}
-
-void PollingIfood::GravaEvento(const Evento& evento, QSet<QString>& buscados)
-{
-    Query& q = m_ifood.dm().TabPolling();
-    std::optional<std::optional<Detalhes>> detalhes; // fetched at most once for this event
-    for (int tentativa = 0;; ++tentativa) {
-        AbrePolling(evento.orderId);
-        if (!q.isEmpty() && q.fieldByName(QStringLiteral("codpolling")).asInteger() > 0)
-            q.edit();
-        else
-            q.append();
-        q.fieldByName(QStringLiteral("code")).setValue(evento.code);
-        q.fieldByName(QStringLiteral("fullcode")).setValue(evento.fullCode);
-        q.fieldByName(QStringLiteral("orderid")).setValue(evento.orderId);
-        const bool semPedido = q.fieldByName(QStringLiteral("pedido")).asString().trimmed().isEmpty();
-        if (semPedido && (detalhes || !buscados.contains(evento.orderId))) {
-            if (!detalhes) {
-                buscados.insert(evento.orderId);
-                detalhes = ObterPedido(evento.orderId);
-                if (*detalhes)
-                    m_reprises.remove(evento.orderId);
-                else
-                    AgendaReprise(evento.orderId);
-            }
-            PreenchePedido(q, *detalhes);
+    // The orders in the order they first appear; their events in array order, so the last one's
+    // codes remain.
+    QList<EventosPedido> pedidos;
+    QHash<QString, qsizetype> posicao;
+    for (qsizetype i = 0; i < eventos.size(); ++i) {
+        const QJsonObject evento = eventos.at(i).toObject();
+        const QJsonValue id = evento.value(QLatin1String("orderId"));
+        if (!id.isString() || id.toString().isEmpty()) {
+            // The one event acknowledged without a row: there is no order to give it one.
+            registra(QStringLiteral("Evento sem orderId descartado: %1").arg(textoJson(eventos.at(i))),
+                     QStringLiteral("ExecutaPolling"));
+            confirmar[i] = true;
+            continue;
         }
-        if (cancelado()) {
-            q.cancelUpdates();
-            throw DbError(QStringLiteral("Integração encerrada"));
+        const QString chave = m_gravacao.ajusta(QStringLiteral("orderid"), id.toString());
+        auto p = posicao.constFind(chave);
+        if (p == posicao.cend()) {
+            p = posicao.insert(chave, pedidos.size());
+            pedidos.append({id.toString(), chave, {}, {}, {}});
         }
-        try {
-            q.applyUpdates();
-            return;
-        } catch (const DbError& e) {
-            q.cancelUpdates();
-            // Another writer inserted the order meanwhile: its row is updated instead.
-            if (e.sqlState() != QLatin1String("23505") || tentativa > 0)
-                throw;
+        EventosPedido& pedido = pedidos[*p];
+        pedido.eventos << int(i);
+        for (auto [membro, destino] : {std::pair{"code", &pedido.code}, {"fullCode", &pedido.fullCode}}) {
+            const QVariant v = textoOpcional(evento, membro);
+            if (!v.isNull())
+                *destino = v;
         }
     }
+    return pedidos;
 }
 
-void PollingIfood::PreenchePedido(Query& q, const std::optional<Detalhes>& detalhes)
+bool PollingIfood::GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar)
 {
-    // Details not had yet leave the row as an order built from nothing: "BALCAO", zero date.
-    const TiPedido pedido = detalhes ? detalhes->pedido : TiPedido();
-    q.fieldByName(QStringLiteral("pedido")).setValue(detalhes ? detalhes->texto : QString());
-    q.fieldByName(QStringLiteral("tipo")).setValue(TextoTipoPedido(pedido.OrderType()));
-    q.fieldByName(QStringLiteral("displayid")).setValue(pedido.DisplayId());
-    q.fieldByName(QStringLiteral("datahorapedido")).setValue(pedido.CreatedAt());
+    bool bancoOk = true;
+    const QDateTime agora = m_ifood.configuracao().agora();
+    QSet<QString> chaves;
+    try {
+        for (const EventosPedido& pedido : pedidos)
+            chaves.insert(pedido.chave);
+        const QHash<QString, bool> completos = m_gravacao.situacao(chaves.values());
+        for (const EventosPedido& pedido : pedidos) {
+            if (cancelado())
+                break;
+            const auto espera = m_gravacoes.constFind(pedido.chave);
+            if (espera != m_gravacoes.cend() && espera->proxima > agora)
+                continue; // its row failed lately: its events wait for their turn
+            const Resultado r = GravaPedido(pedido, completos.value(pedido.chave, false));
+            if (r == Resultado::Parar) {
+                bancoOk = false;
+                break;
+            }
+            if (r == Resultado::Gravado)
+                for (int i : pedido.eventos)
+                    confirmar[i] = true;
+        }
+    } catch (const DbError& e) {
+        if (!cancelado())
+            registra(e.message(), QStringLiteral("ExecutaPolling"));
+        bancoOk = false;
+    }
+    // A failed row whose events no longer come back has nothing left to write.
+    m_gravacoes.removeIf([&](const auto& it) { return it->proxima <= agora && !chaves.contains(it.key()); });
+    return bancoOk;
 }
 
-std::optional<PollingIfood::Detalhes> PollingIfood::ObterPedido(const QString& orderId)
+PollingIfood::Resultado PollingIfood::GravaPedido(const EventosPedido& pedido, bool completo)
+{
+    GravacaoPolling::Linha linha{pedido.chave, pedido.code, pedido.fullCode, std::nullopt};
+    std::optional<GravacaoPolling::Documento> detalhes;
+    if (!completo) {
+        detalhes = ObterPedido(pedido.orderId);
+        linha.documento = detalhes ? *detalhes : semDetalhes();
+    }
+    if (cancelado())
+        return Resultado::Parar;
+    try {
+        m_gravacao.grava(linha);
+    } catch (const DbError& e) {
+        return FalhaGravacao(pedido.chave, e, false);
+    }
+    m_gravacoes.remove(pedido.chave);
+    if (detalhes)
+        m_reprises.remove(pedido.chave);
+    else if (!completo)
+        AgendaReprise(pedido.chave, pedido.orderId);
+    return Resultado::Gravado;
+}
+
+PollingIfood::Resultado PollingIfood::FalhaGravacao(const QString& chave, const DbError& erro, bool reprise)
+{
+    if (cancelado())
+        return Resultado::Parar;
+    registra(QStringLiteral("Pedido %1 não gravado: %2").arg(chave, erro.message()),
+             QStringLiteral("ExecutaPolling"));
+    // The database is away: this order and the rest wait for the next cycle.
+    if (erro.connectionLost())
+        return Resultado::Parar;
+    if (reprise)
+        AgendaReprise(chave, m_reprises.value(chave).orderId);
+    else
+        AgendaGravacao(chave);
+    if (tempoEsgotado(erro) && ++m_tempoEsgotado >= kTemposEsgotadosPorCiclo)
+        return Resultado::Parar;
+    return Resultado::Falhou;
+}
+
+std::optional<GravacaoPolling::Documento> PollingIfood::ObterPedido(const QString& orderId)
 {
     // After a request of this cycle got no answer at all, the others would only wait as long.
     if (m_semRede)
@@ -212,29 +281,38 @@ std::optional<PollingIfood::Detalhes> PollingIfood::ObterPedido(const QString& o
     if (!resposta.sucesso())
         return std::nullopt;
     const QString texto = resposta.texto();
-    const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8());
-    QString erro = QStringLiteral("não é um objeto JSON");
-    const std::optional<TiPedido> pedido =
-        documento.isObject() ? TiPedido::fromJson(documento.object(), &erro) : std::nullopt;
-    if (!pedido) {
-        registra(QStringLiteral("Pedido %1 ilegível: %2").arg(orderId, erro), QStringLiteral("ObterPedido"));
+    QJsonParseError erro;
+    const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8(), &erro);
+    if (!documento.isObject()) {
+        registra(QStringLiteral("Pedido %1 ilegível: %2")
+                     .arg(orderId, erro.error != QJsonParseError::NoError
+                                       ? erro.errorString()
+                                       : QStringLiteral("não é um objeto JSON")),
+                 QStringLiteral("ObterPedido"));
         return std::nullopt;
     }
-    return Detalhes{texto, *pedido};
+    QString recusa;
+    if (const std::optional<TiPedido> pedido = TiPedido::fromJson(documento.object(), &recusa))
+        return GravacaoPolling::Documento{texto, TextoTipoPedido(pedido->OrderType()), pedido->DisplayId(),
+                                          pedido->CreatedAt()};
+    // Fetching it again would bring the same document: it is kept as it came.
+    registra(QStringLiteral("Pedido %1 gravado como veio, fora do modelo: %2").arg(orderId, recusa),
+             QStringLiteral("ObterPedido"));
+    return documentoRecusado(texto, documento.object());
 }
 
-void PollingIfood::AgendaReprise(const QString& orderId)
+void PollingIfood::AgendaReprise(const QString& chave, const QString& orderId)
 {
     const ConfiguracaoIfood& cfg = m_ifood.configuracao();
     const QDateTime agora = cfg.agora();
-    auto it = m_reprises.find(orderId);
+    auto it = m_reprises.find(chave);
     if (it == m_reprises.end()) {
-        m_reprises.insert(orderId,
-                          Reprise{agora, agora.addMSecs(cfg.esperaPedidoMs), cfg.esperaPedidoMs, false});
+        m_reprises.insert(
+            chave, Reprise{orderId, agora, agora.addMSecs(cfg.esperaPedidoMs), cfg.esperaPedidoMs, false});
         return;
     }
     if (it->unica || it->primeiraFalha.msecsTo(agora) >= cfg.janelaPedidoMs) {
-        registra(QStringLiteral("Pedido %1 sem detalhes; tentado de novo no próximo evento").arg(orderId),
+        registra(QStringLiteral("Pedido %1 sem detalhes; tentado de novo no próximo evento").arg(chave),
                  QStringLiteral("ObterPedido"));
         m_reprises.erase(it);
         return;
@@ -243,44 +321,51 @@ void PollingIfood::AgendaReprise(const QString& orderId)
     it->proxima = agora.addMSecs(it->esperaMs);
 }
 
+void PollingIfood::AgendaGravacao(const QString& chave)
+{
+    // The same growing waits as the details; the events cannot be dropped, so past the window the
+    // wait stops growing instead of giving up.
+    const ConfiguracaoIfood& cfg = m_ifood.configuracao();
+    const QDateTime agora = cfg.agora();
+    auto it = m_gravacoes.find(chave);
+    if (it == m_gravacoes.end())
+        it = m_gravacoes.insert(chave, Reprise{chave, agora, agora, 0, false});
+    it->esperaMs = std::clamp<qint64>(it->esperaMs * 2, cfg.esperaPedidoMs,
+                                      std::max(cfg.esperaPedidoMs, cfg.janelaPedidoMs));
+    it->proxima = agora.addMSecs(it->esperaMs);
+}
+
 void PollingIfood::ReprisaPedidos()
 {
-    Query& q = m_ifood.dm().TabPolling();
-    const QStringList devidos = [&] {
-        QStringList ids;
-        const QDateTime agora = m_ifood.configuracao().agora();
-        for (auto it = m_reprises.cbegin(); it != m_reprises.cend() && ids.size() < kReprisesPorCiclo; ++it) {
-            if (it->proxima <= agora)
-                ids << it.key();
-        }
-        return ids;
-    }();
-    for (const QString& orderId : devidos) {
+    // The orders due, the longest waiting first, so one that keeps failing cannot keep others out.
+    std::vector<std::tuple<QDateTime, QDateTime, QString>> devidos;
+    const QDateTime agora = m_ifood.configuracao().agora();
+    for (auto it = m_reprises.cbegin(); it != m_reprises.cend(); ++it)
+        if (it->proxima <= agora)
+            devidos.emplace_back(it->proxima, it->primeiraFalha, it.key());
+    std::sort(devidos.begin(), devidos.end());
+    if (devidos.size() > size_t(kReprisesPorCiclo))
+        devidos.resize(size_t(kReprisesPorCiclo));
+    for (const auto& devido : devidos) {
+        const QString& chave = std::get<2>(devido);
         if (cancelado() || m_ifood.aguardandoLimite() || m_semRede)
             return;
-        const std::optional<Detalhes> detalhes = ObterPedido(orderId);
+        const std::optional<GravacaoPolling::Documento> detalhes =
+            ObterPedido(m_reprises.value(chave).orderId);
         if (!detalhes) {
-            AgendaReprise(orderId);
+            AgendaReprise(chave, m_reprises.value(chave).orderId);
             continue;
         }
-        AbrePolling(orderId);
-        if (q.isEmpty() || !q.fieldByName(QStringLiteral("pedido")).asString().trimmed().isEmpty()) {
-            m_reprises.remove(orderId);
-            continue;
-        }
-        q.edit();
-        PreenchePedido(q, detalhes);
-        if (cancelado()) {
-            q.cancelUpdates();
+        if (cancelado())
             return;
-        }
         try {
-            q.applyUpdates();
-        } catch (...) {
-            q.cancelUpdates();
-            throw;
+            m_gravacao.completa(chave, *detalhes);
+        } catch (const DbError& e) {
+            if (FalhaGravacao(chave, e, true) == Resultado::Parar)
+                return;
+            continue;
         }
-        m_reprises.remove(orderId);
+        m_reprises.remove(chave);
     }
 }
 

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "ifood/TiPedido.h"
+#include "ifood/GravacaoPolling.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
-#include <QSet>
 #include <QString>
 #include <optional>
 
-class Query;
+class DbError;
 class TCIfood;
 
 // The event polling of the worker thread. A cycle stores first and acknowledges after: it
-// writes the `polling` row of every event it can, then acknowledges exactly those events plus
-// the ones that can never be stored, so an event whose row was not written comes back. Order
-// details that cannot be fetched yet are fetched again at growing intervals.
+// writes the `polling` row of each order in the batch, one statement per order, then
+// acknowledges exactly the events whose row was written, plus those without an order, which can
+// never have one; every other event comes back. Order details that cannot be fetched yet, and
+// rows that cannot be written yet, are tried again at growing intervals.
 class PollingIfood
 {
 public:
@@ -27,45 +27,55 @@ public:
     // back and their rows are written again, to the same effect.
     void ConfirmaEventos(const QJsonArray& eventos);
 
-    // The order's JSON and the order read from it; nullopt when the details cannot be had yet
-    // (a failed request, or an answer that does not read as an order).
-    struct Detalhes
-    {
-        QString texto;
-        TiPedido pedido;
-    };
-    std::optional<Detalhes> ObterPedido(const QString& orderId);
+    // The order's JSON and the columns read from it; nullopt when the details cannot be had yet
+    // (a failed request, or an answer that is not a JSON object).
+    std::optional<GravacaoPolling::Documento> ObterPedido(const QString& orderId);
 
-    // Orders waiting for another details request.
+    // Orders whose row waits for another details request.
     QStringList pedidosAguardando() const { return m_reprises.keys(); }
+    // Orders whose row could not be written; their events wait unacknowledged.
+    QStringList gravacoesAguardando() const { return m_gravacoes.keys(); }
 
 private:
-    struct Evento
-    {
-        QString orderId;
-        QString code;
-        QString fullCode;
-    };
     struct Reprise
     {
+        QString orderId; // as iFood knows it
         QDateTime primeiraFalha;
         QDateTime proxima;
         qint64 esperaMs = 0;
         bool unica = false; // left from before the restart: one more try only
     };
+    // The events of one order in a batch: its row is written once, with the last codes.
+    struct EventosPedido
+    {
+        QString orderId; // as iFood knows it
+        QString chave;   // as the table holds it
+        QList<int> eventos;
+        QVariant code, fullCode;
+    };
+    enum class Resultado { Gravado, Falhou, Parar };
 
+    void Prepara();
     void CarregaPendentes();
-    // False when a database failure stopped the writing.
+    // False when the database stopped the writing.
     bool ProcessaEventos(const QString& texto);
-    void GravaEvento(const Evento& evento, QSet<QString>& buscados);
+    // The batch's events by order; those without an order are marked for acknowledgement.
+    QList<EventosPedido> Agrupa(const QJsonArray& eventos, QList<bool>& confirmar);
+    // Writes each order's row and marks its events for acknowledgement. False when the database
+    // stopped the writing.
+    bool GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar);
+    Resultado GravaPedido(const EventosPedido& pedido, bool completo);
+    Resultado FalhaGravacao(const QString& chave, const DbError& erro, bool reprise);
     void ReprisaPedidos();
-    void AgendaReprise(const QString& orderId);
-    void AbrePolling(const QString& orderId);
-    static void PreenchePedido(Query& q, const std::optional<Detalhes>& detalhes);
+    void AgendaReprise(const QString& chave, const QString& orderId);
+    void AgendaGravacao(const QString& chave);
     bool cancelado() const;
 
     TCIfood& m_ifood;
-    QHash<QString, Reprise> m_reprises;
+    GravacaoPolling m_gravacao;
+    QHash<QString, Reprise> m_reprises;  // details to fetch again, by the table's orderid
+    QHash<QString, Reprise> m_gravacoes; // rows to write again, by the table's orderid
     bool m_pendentesCarregados = false;
-    bool m_semRede = false; // a request of this cycle got no answer (time-out, network)
+    bool m_semRede = false;  // a request of this cycle got no answer (time-out, network)
+    int m_tempoEsgotado = 0; // statements of this cycle ended by the lock or statement time-out
 };

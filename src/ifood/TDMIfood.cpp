@@ -4,7 +4,7 @@
 #include "shell/base/uFuncoesUteis.h"
 
 TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
-    : QObject(parent), m_conexao(banco), m_integracao(m_conexao), m_polling(m_conexao)
+    : QObject(parent), m_conexao(banco), m_integracao(m_conexao)
 {
     m_integracao.setSql(QStringLiteral(
         "select codintegracao, if_usercode, if_authorizationcodeverifier, if_authorizationcode, "
@@ -12,12 +12,16 @@ TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
         "if_refreshtoken, if_expiresin, if_merchantid, if_nomeloja, statusloja from integracao"));
     m_integracao.setCachedUpdates(true);
     m_integracao.setDefaultValues(true);
+}
 
-    m_polling.setSql(QStringLiteral(
-        "select codpolling, codentrega, code, fullcode, orderid, pedido, displayid, datahorapedido, "
-        "datahoraagendamento, tipo, agendado, previsaoentrega from polling where orderid = :orderid"));
-    m_polling.setCachedUpdates(true);
-    m_polling.setDefaultValues(true);
+ConnectionSettings TDMIfood::ConexaoTrabalhador(const ConnectionSettings& banco,
+                                                const ConfiguracaoIfood& configuracao)
+{
+    ConnectionSettings s = banco;
+    s.applicationName = QStringLiteral("QuorvaneIntegracao-ifood");
+    s.lockTimeoutMs = configuracao.lockTimeoutMs;
+    s.statementTimeoutMs = configuracao.statementTimeoutMs;
+    return s;
 }
 
 void TDMIfood::VerificaSessao()

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ifood/ConfiguracaoIfood.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
 #include <QObject>
 
 // The iFood data module of the worker thread: its own connection (same server, database and
-// role as the window's) and the two queries of the integration. Created and used on that
-// thread only.
+// role as the window's) and the `integracao` query; the `polling` rows are written by the
+// polling cycle's own statements (GravacaoPolling). Created and used on that thread only.
 class TDMIfood : public QObject
 {
     Q_OBJECT
@@ -15,11 +16,14 @@ class TDMIfood : public QObject
 public:
     explicit TDMIfood(const ConnectionSettings& banco, QObject* parent = nullptr);
 
+    // The window's connection settings as the worker's session uses them: its own name, and
+    // lock and statement time-outs so that no job waits on the database without end.
+    static ConnectionSettings ConexaoTrabalhador(const ConnectionSettings& banco,
+                                                 const ConfiguracaoIfood& configuracao);
+
     Connection& conexao() { return m_conexao; }
     // The one `integracao` row: the first that an unfiltered select returns.
     Query& QIntegracao() { return m_integracao; }
-    // The `polling` row of the parameter `orderid`.
-    Query& TabPolling() { return m_polling; }
 
     // Makes sure the session is alive before a job: a session lost while idle (server restart)
     // is opened again here instead of failing the job's first statement. Throws DbError when
@@ -38,5 +42,4 @@ public:
 private:
     Connection m_conexao;
     Query m_integracao;
-    Query m_polling;
 };

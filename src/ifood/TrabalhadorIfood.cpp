@@ -21,9 +21,7 @@ TrabalhadorIfood::~TrabalhadorIfood() = default;
 
 void TrabalhadorIfood::preparar()
 {
-    ConnectionSettings banco = m_banco;
-    banco.applicationName = QStringLiteral("QuorvaneIntegracao-ifood");
-    m_dm = std::make_unique<TDMIfood>(banco);
+    m_dm = std::make_unique<TDMIfood>(TDMIfood::ConexaoTrabalhador(m_banco, m_configuracao));
     m_ambiente = std::make_unique<AmbienteHttp>(m_configuracao);
     m_ambiente->setSinalEncerramento(m_encerrando);
     m_ifood = std::make_unique<TCIfood>(*m_dm, *m_ambiente, m_configuracao);

@@ -3,6 +3,8 @@
 #include "shell/base/ErrorLog.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,8 +22,8 @@ SimulatorSettings CenarioIfood::configuracaoSimulador()
     return s;
 }
 
-CenarioIfood::CenarioIfood(SimulatorSettings simulador)
-    : m_sim(std::make_unique<IfoodSimulator>(std::move(simulador))), m_banco(TestDatabase::Template::Current),
+CenarioIfood::CenarioIfood(SimulatorSettings simulador, TestDatabase::Template modelo)
+    : m_sim(std::make_unique<IfoodSimulator>(std::move(simulador))), m_banco(modelo),
       m_admin(m_banco.settings()), m_agora(QDateTime::currentDateTime())
 {
     QString erro;
@@ -108,14 +110,15 @@ QString CenarioIfood::textoDoLog() const
 QString CenarioIfood::novoPedido(const OrderShape& forma)
 {
     const QString id = m_sim->addOrder(forma);
-    m_eventos.insert(m_sim->pendingEventIds().constLast(), {id, stageCode(OrderStage::Placed)});
+    m_eventos.insert(m_sim->pendingEventIds().constLast(),
+                     {id, stageCode(OrderStage::Placed), int(m_eventos.size())});
     return id;
 }
 
 QString CenarioIfood::novoEvento(const QString& orderId, OrderStage etapa)
 {
     const QString evento = m_sim->addEvent(orderId, etapa);
-    m_eventos.insert(evento, {orderId, stageCode(etapa)});
+    m_eventos.insert(evento, {orderId, stageCode(etapa), int(m_eventos.size())});
     return evento;
 }
 
@@ -134,23 +137,47 @@ QString CenarioIfood::confirmacoesForaDeOrdem()
     QHash<int, QDateTime> chegada;
     for (const RecordedRequest& r : m_sim->requests(Operation::Acknowledgment))
         chegada.insert(r.number, r.receivedAtUtc);
-    for (const EventLogEntry& e : m_sim->eventLog()) {
-        if (e.kind != EventLogEntry::Acknowledged || !m_eventos.contains(e.eventId))
-            continue;
-        const auto [orderId, code] = m_eventos.value(e.eventId);
-        // The simulator stamps arrivals to the millisecond: a write and its acknowledgement may
-        // fall in the same one.
-        const QDateTime escrito =
-            m_admin
-                .scalar(QStringLiteral("select date_trunc('milliseconds', min(quando)) from escrita "
-                                       "where orderid = :o and code = :c"),
-                        {{QStringLiteral("o"), orderId}, {QStringLiteral("c"), code}})
-                .toDateTime();
-        if (!escrito.isValid())
-            return QStringLiteral("evento %1 (%2 %3) confirmado sem linha").arg(e.eventId, orderId, code);
-        if (escrito.toUTC() > chegada.value(e.requestNumber))
-            return QStringLiteral("evento %1 (%2 %3) confirmado antes de gravado")
-                .arg(e.eventId, orderId, code);
+    QHash<int, QStringList> porConfirmacao; // acknowledgement request -> its events
+    for (const EventLogEntry& e : m_sim->eventLog())
+        if (e.kind == EventLogEntry::Acknowledged && m_eventos.contains(e.eventId))
+            porConfirmacao[e.requestNumber] << e.eventId;
+    for (auto lote = porConfirmacao.cbegin(); lote != porConfirmacao.cend(); ++lote) {
+        for (const QString& id : lote.value()) {
+            const Evento evento = m_eventos.value(id);
+            // The events of one order in one batch are written as one row with the last codes:
+            // a later event of the same order acknowledged together covers this one.
+            QJsonArray codigos{evento.code};
+            for (const QString& outro : lote.value()) {
+                const Evento e = m_eventos.value(outro);
+                if (e.orderId == evento.orderId && e.sequencia > evento.sequencia)
+                    codigos.append(e.code);
+            }
+            // The simulator stamps arrivals to the millisecond: a write and its acknowledgement
+            // may fall in the same one.
+            const QDateTime escrito =
+                m_admin
+                    .scalar(QStringLiteral(
+                                "select date_trunc('milliseconds', min(quando)) from escrita "
+                                "where orderid = :o and code in (select json_array_elements_text(:c::json))"),
+                            {{QStringLiteral("o"), evento.orderId},
+                             {QStringLiteral("c"), QString::fromUtf8(QJsonDocument(codigos).toJson())}})
+                    .toDateTime();
+            if (!escrito.isValid())
+                return QStringLiteral("evento %1 (%2 %3) confirmado sem linha")
+                    .arg(id, evento.orderId, evento.code);
+            if (escrito.toUTC() > chegada.value(lote.key()))
+                return QStringLiteral("evento %1 (%2 %3) confirmado antes de gravado")
+                    .arg(id, evento.orderId, evento.code);
+        }
     }
     return {};
+}
+
+void PollingNaThread::ciclo()
+{
+    try {
+        t.dm.VerificaSessao();
+    } catch (const DbError&) {
+    }
+    polling.ExecutaPolling();
 }

@@ -19,7 +19,8 @@ public:
     static const QString kClientId;
     static const QString kClientSecret;
 
-    explicit CenarioIfood(ifoodsim::SimulatorSettings simulador = configuracaoSimulador());
+    explicit CenarioIfood(ifoodsim::SimulatorSettings simulador = configuracaoSimulador(),
+                          TestDatabase::Template modelo = TestDatabase::Template::Current);
     ~CenarioIfood();
 
     static ifoodsim::SimulatorSettings configuracaoSimulador();
@@ -52,7 +53,8 @@ public:
     // Every write of a `polling` row is recorded with the server's clock from now on.
     void registraEscritas();
     // Empty when every acknowledged event of novoPedido/novoEvento had its row written with its
-    // codes before the acknowledgement arrived; otherwise what went wrong.
+    // codes (or those of a later event of its order acknowledged with it) before the
+    // acknowledgement arrived; otherwise what went wrong.
     QString confirmacoesForaDeOrdem();
 
 private:
@@ -62,7 +64,13 @@ private:
     ConfiguracaoIfood m_configuracao;
     QDateTime m_agora;
     QTemporaryDir m_pastaLog;
-    QHash<QString, QPair<QString, QString>> m_eventos; // event id -> order id, code
+    struct Evento
+    {
+        QString orderId;
+        QString code;
+        int sequencia = 0; // the order the events arose in
+    };
+    QHash<QString, Evento> m_eventos; // by event id
 };
 
 #include "ifood/TCIdHTTP.h"
@@ -73,13 +81,26 @@ private:
 struct IfoodNaThread
 {
     explicit IfoodNaThread(CenarioIfood& c)
-        : dm(c.banco().settings()), ambiente(c.configuracao()), ifood(dm, ambiente, c.configuracao())
+        : dm(TDMIfood::ConexaoTrabalhador(c.banco().settings(), c.configuracao())),
+          ambiente(c.configuracao()), ifood(dm, ambiente, c.configuracao())
     {
         ifood.AbreIntegracao();
     }
     TDMIfood dm;
     AmbienteHttp ambiente;
     TCIfood ifood;
+};
+
+#include "ifood/PollingIfood.h"
+
+// The worker's polling run on the test's thread, one cycle at a time.
+struct PollingNaThread
+{
+    explicit PollingNaThread(CenarioIfood& c) : t(c), polling(t.ifood) {}
+    // As the worker runs a job: the session first, then the cycle.
+    void ciclo();
+    IfoodNaThread t;
+    PollingIfood polling;
 };
 
 // Waits (the event loop running) until `condicao` holds or `ms` pass.

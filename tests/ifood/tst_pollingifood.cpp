@@ -30,18 +30,10 @@ class TestPollingIfood : public QObject
     Q_OBJECT
 
     std::unique_ptr<CenarioIfood> c;
-    std::unique_ptr<IfoodNaThread> t;
-    std::unique_ptr<PollingIfood> polling;
+    std::unique_ptr<PollingNaThread> p;
+    PollingIfood* polling = nullptr;
 
-    // As the worker runs a job: the session first, then the cycle.
-    void ciclo()
-    {
-        try {
-            t->dm.VerificaSessao();
-        } catch (const DbError&) {
-        }
-        polling->ExecutaPolling();
-    }
+    void ciclo() { p->ciclo(); }
     QVariantMap linha(const QString& orderId) { return c->polling().value(orderId); }
     QString dataHoraPedido(const QString& orderId)
     {
@@ -71,15 +63,14 @@ private slots:
         c = std::make_unique<CenarioIfood>();
         c->ativa();
         c->registraEscritas();
-        t = std::make_unique<IfoodNaThread>(*c);
-        polling = std::make_unique<PollingIfood>(t->ifood);
+        p = std::make_unique<PollingNaThread>(*c);
+        polling = &p->polling;
     }
     void cleanup()
     {
         if (!QTest::currentTestFailed())
             QCOMPARE(c->confirmacoesForaDeOrdem(), QString());
-        polling.reset();
-        t.reset();
+        p.reset();
         c.reset();
     }
 
@@ -227,7 +218,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("corpo"); // empty: cut in half
         QTest::newRow("cortado ao meio") << QByteArray();
-        QTest::newRow("total incompleto") << QByteArray(R"({"id":"x","total":{"subTotal":1}})");
         QTest::newRow("lista") << QByteArray("[]");
         QTest::newRow("vazio") << QByteArray("");
     }
@@ -290,14 +280,15 @@ private slots:
         QVERIFY(c->sim().pendingEventIds().isEmpty());
     }
 
-    void eventosQueNuncaSeGravam()
+    void soEventoSemOrderIdConfirmadoSemLinha()
     {
         const QString id = c->sim().addOrder();
-        const QString longo(31, QLatin1Char('X'));
         const QJsonArray lote{
             QJsonObject{{"id", "e1"}, {"code", "PLC"}, {"fullCode", "PLACED"}},
-            QJsonObject{{"id", "e2"}, {"orderId", "o-longo"}, {"code", longo}, {"fullCode", "PLACED"}},
-            QJsonObject{{"id", "e3"}, {"orderId", id}, {"code", "PLC"}, {"fullCode", "PLACED"}},
+            QJsonObject{
+                {"id", "e2"}, {"orderId", "o-longo"}, {"code", QString(31, 'X')}, {"fullCode", "PLACED"}},
+            QJsonObject{{"id", "e3"}, {"orderId", "o-sem-codigos"}},
+            QJsonObject{{"id", "e4"}, {"orderId", id}, {"code", "PLC"}, {"fullCode", "PLACED"}},
             QJsonValue(5),
         };
         Faults f;
@@ -305,13 +296,37 @@ private slots:
         f.cannedBody = QJsonDocument(lote).toJson();
         c->sim().setFaults(Operation::Polling, f);
         ciclo();
-        QCOMPARE(c->polling().keys(), QStringList{id});
+        QStringList linhas = c->polling().keys();
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{id, "o-longo", "o-sem-codigos"}));
+        QCOMPARE(linha("o-longo")["code"].toString(), QString(30, 'X'));
+        QVERIFY(linha("o-sem-codigos")["code"].isNull());
         const QJsonArray confirmados =
             QJsonDocument::fromJson(c->sim().requests(Operation::Acknowledgment).value(0).body).array();
         QCOMPARE(confirmados, lote);
-        const QString log = c->textoDoLog();
-        QVERIFY(log.contains(QStringLiteral("Evento sem orderId")));
-        QVERIFY(log.contains(QStringLiteral("o-longo")));
+        QCOMPARE(c->textoDoLog().count(QStringLiteral("Evento sem orderId descartado")), 2);
+    }
+
+    // More orders due again than one cycle fetches: those due the longest go first.
+    void reprisesMaisAntigasPrimeiro()
+    {
+        c->sim().setOrderNotFoundFirst(1);
+        QStringList ids;
+        for (int i = 0; i < 25; ++i) {
+            ids << c->novoPedido();
+            ciclo();
+            c->avanca(10);
+        }
+        QCOMPARE(polling->pedidosAguardando().size(), 25);
+        c->avanca(2000);
+        c->sim().clearRecords();
+        ciclo();
+        QStringList buscados;
+        for (const RecordedRequest& r : c->sim().requests(Operation::OrderDetails))
+            buscados << r.path.section(QLatin1Char('/'), -1);
+        QCOMPARE(buscados, ids.mid(0, 20));
+        ciclo();
+        QVERIFY(polling->pedidosAguardando().isEmpty());
     }
 
     void respostaDeEventosRuim_data()

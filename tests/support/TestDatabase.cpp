@@ -36,6 +36,8 @@ QString TestDatabase::templateName(Template t)
         return QStringLiteral("qv_template_base");
     case Template::Current:
         return QStringLiteral("qv_template_current");
+    case Template::CurrentLatin1:
+        return QStringLiteral("qv_template_current_latin1");
     }
     return {};
 }

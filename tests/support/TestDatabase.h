@@ -14,9 +14,10 @@ class TestDatabase
 {
 public:
     enum class Template {
-        Empty,   // an empty database
-        Base,    // the suite's base tables, as the suite's installer leaves them
-        Current, // base tables brought to the program's schema version
+        Empty,         // an empty database
+        Base,          // the suite's base tables, as the suite's installer leaves them
+        Current,       // base tables brought to the program's schema version
+        CurrentLatin1, // the same in a database whose encoding is LATIN1
     };
 
     explicit TestDatabase(Template from = Template::Base, const QString& tag = {});

@@ -23,6 +23,18 @@ QString connectOptions(const ConnectionSettings& s)
         options << QStringLiteral("application_name=%1").arg(name);
     }
     options << QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds);
+    options << QStringLiteral("keepalives=1")
+            << QStringLiteral("keepalives_idle=%1").arg(s.keepalivesIdleSeconds)
+            << QStringLiteral("keepalives_interval=%1").arg(s.keepalivesIntervalSeconds)
+            << QStringLiteral("keepalives_count=%1").arg(s.keepalivesCount);
+    // Server settings of the session, given at the start-up so they hold from the first statement.
+    QStringList limits;
+    if (s.lockTimeoutMs > 0)
+        limits << QStringLiteral("-c lock_timeout=%1").arg(s.lockTimeoutMs);
+    if (s.statementTimeoutMs > 0)
+        limits << QStringLiteral("-c statement_timeout=%1").arg(s.statementTimeoutMs);
+    if (!limits.isEmpty())
+        options << QStringLiteral("options='%1'").arg(limits.join(QLatin1Char(' ')));
     return options.join(QLatin1Char(';'));
 }
 } // namespace

@@ -23,6 +23,14 @@ struct ConnectionSettings
     QString database; // empty: the server's maintenance database "postgres"
     QString applicationName;
     int connectTimeoutSeconds = 5;
+    // TCP keepalives, so that a wait on a server gone without a word (a cable pulled, a machine
+    // switched off) ends in about idle + interval * count seconds.
+    int keepalivesIdleSeconds = 30;
+    int keepalivesIntervalSeconds = 10;
+    int keepalivesCount = 3;
+    // Session limits set at every (re)open; 0 keeps the server's own.
+    int lockTimeoutMs = 0;
+    int statementTimeoutMs = 0;
 };
 
 // One PostgreSQL connection, used on the thread that created it. A connection lost

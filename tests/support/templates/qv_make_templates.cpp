@@ -22,12 +22,15 @@ QString checkedName(const QString& name)
 
 // (Re)creates database `name` from template0 and lets `build` fill it. A template whose build
 // fails is dropped, so no test clones half of one.
-void makeTemplate(const QString& name, const Builder& build)
+// `latin1`: a company database of a suite installed with a LATIN1 server, as older ones were.
+void makeTemplate(const QString& name, const Builder& build, bool latin1 = false)
 {
     const QString db = checkedName(name);
     Connection server(testServerSettings());
     server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
-    server.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(db));
+    server.exec(
+        QStringLiteral("CREATE DATABASE %1 %2 TEMPLATE template0")
+            .arg(db, latin1 ? QStringLiteral("ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C'") : QString()));
     try {
         // Closed before returning: CREATE DATABASE ... TEMPLATE refuses a source in use.
         Connection connection(testServerSettings(db));
@@ -65,6 +68,7 @@ int main(int argc, char* argv[])
     try {
         makeTemplate(TestDatabase::templateName(TestDatabase::Template::Base), buildBase);
         makeTemplate(TestDatabase::templateName(TestDatabase::Template::Current), buildCurrent);
+        makeTemplate(TestDatabase::templateName(TestDatabase::Template::CurrentLatin1), buildCurrent, true);
     } catch (const DbError& e) {
         std::fprintf(stderr, "qv-make-templates: %s\n", qPrintable(e.message()));
         return 1;
