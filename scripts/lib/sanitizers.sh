@@ -1,9 +1,12 @@
 # Run-time settings for a build configured with -DQV_ASAN=ON (AddressSanitizer with its leak
 # checker, and UndefinedBehaviorSanitizer).
 #
-# The first report ends the process with a failure. Every report also goes to a file in one
-# folder, so a fault in a program that a test starts (quorvane-db, ifood-sim) fails the run even
-# when the test only looks at that program's output or kills it afterwards.
+# The first report ends the process with a failure. AddressSanitizer and LeakSanitizer reports
+# also go to files in one folder, so a fault in a program that a test starts (quorvane-db,
+# ifood-sim) fails the run even when the test only reads that program's output or kills it.
+# UndefinedBehaviorSanitizer, loaded beside AddressSanitizer, ignores log_path and always writes
+# to stderr: it aborts the process instead, which a test sees as a crash of the program it runs.
+# Leaks are checked with no suppression: neither Qt nor libpq leaves any at exit here.
 
 # qv_sanitizer_env DIR: exports the settings, with the reports going to DIR (emptied first).
 qv_sanitizer_env() {
@@ -11,8 +14,7 @@ qv_sanitizer_env() {
     rm -rf "$reports"
     mkdir -p "$reports"
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_exe_name=1:log_path=$reports/asan"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_exe_name=1:log_path=$reports/ubsan"
-    export LSAN_OPTIONS="suppressions=$QV_ROOT/scripts/lib/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 }
 
 # qv_sanitizer_reports DIR: prints every report found in DIR; fails when there is one.
