@@ -2,7 +2,7 @@
 qv_install_deps() {
     local pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-psql libgl-dev
                 postgresql postgresql-client libpq-dev xvfb xauth libcurl4-openssl-dev
-                libmuparser-dev libzip-dev libcpp-httplib-dev libssl-dev poppler-utils clang-format)
+                libmuparser-dev libzip-dev libcpp-httplib-dev libssl-dev poppler-utils clang-format-14)
     local missing=()
     for p in "${pkgs[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -16,14 +16,20 @@ qv_install_deps() {
     fi
 }
 
-# Configures and builds into $1 (default build/). Extra arguments go to cmake.
+# Configures and builds into $1 (default build/). Extra arguments go to cmake; given ones that
+# differ from those of the folder's last configuration configure it again.
 qv_build() {
     local dir=${1:-build}
     shift || true
     local gen=()
     command -v ninja >/dev/null && gen=(-G Ninja)
+    local stamp="$dir/.qv-cmake-options" options="$*"
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$QV_ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+        printf '%s' "$options" >"$stamp"
+    elif (($#)) && [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
+        cmake -S "$QV_ROOT" -B "$dir" "$@"
+        printf '%s' "$options" >"$stamp"
     fi
     cmake --build "$dir" -j"$(nproc)"
 }

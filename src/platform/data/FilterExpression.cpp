@@ -1,6 +1,8 @@
 #include "platform/data/FilterExpression.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 FilterError::FilterError(const QString& message, int position) : DbError(message), m_position(position) {}
@@ -186,7 +188,8 @@ struct FilterExpression::Node
 {
     enum Type { And, Or, Not, Const, Compare, Truth };
     Type type = Const;
-    std::unique_ptr<Node> left, right; // And/Or/Not
+    // And/Or: every term of one chain, so "a or b or c ..." stays one level deep; Not: one.
+    std::vector<std::unique_ptr<Node>> terms;
     bool constant = false;
 
     // Compare / Truth
@@ -229,22 +232,18 @@ private:
         return peek().type == Tok::Ident && peek().text == QLatin1String(word);
     }
 
-    std::unique_ptr<Node> binary(Node::Type type, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
-    {
-        auto n = std::make_unique<Node>();
-        n->type = type;
-        n->left = std::move(l);
-        n->right = std::move(r);
-        return n;
-    }
-
-    // One left-associative level: operand { word operand }.
+    // One level: operand { word operand }, kept flat.
     std::unique_ptr<Node> chain(const char* word, Node::Type type, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto n = (this->*operand)();
+        auto first = (this->*operand)();
+        if (!isWord(word))
+            return first;
+        auto n = std::make_unique<Node>();
+        n->type = type;
+        n->terms.push_back(std::move(first));
         while (isWord(word)) {
             ++m_i;
-            n = binary(type, std::move(n), (this->*operand)());
+            n->terms.push_back((this->*operand)());
         }
         return n;
     }
@@ -254,10 +253,15 @@ private:
     std::unique_ptr<Node> parseFactor()
     {
         if (isWord("not")) {
+            const Nesting nesting(*this);
             ++m_i;
-            return binary(Node::Not, parseFactor(), nullptr);
+            auto n = std::make_unique<Node>();
+            n->type = Node::Not;
+            n->terms.push_back(parseFactor());
+            return n;
         }
         if (peek().type == Tok::LParen) {
+            const Nesting nesting(*this);
             ++m_i;
             auto n = parseOr();
             if (peek().type != Tok::RParen)
@@ -297,8 +301,7 @@ private:
             o.literal = t.text;
             break;
         case Tok::Number:
-            o.literal = t.text.contains(QLatin1Char('.')) ? QVariant(t.text.toDouble())
-                                                          : QVariant(t.text.toLongLong());
+            o.literal = numberOf(t);
             break;
         case Tok::Ident:
             if (t.text == QLatin1String("true") || t.text == QLatin1String("false")) {
@@ -321,8 +324,43 @@ private:
         return o;
     }
 
+    // Every "(" and "not" parses by recursion: the limit keeps a hostile filter off the stack's end.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_depth > FilterExpression::MaxNesting)
+                fail(QStringLiteral("mais de %1 níveis de parênteses ou \"not\"")
+                         .arg(FilterExpression::MaxNesting),
+                     m_p.peek().pos);
+        }
+        ~Nesting() { --m_p.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
+    static QVariant numberOf(const Token& t)
+    {
+        bool ok = false;
+        if (t.text.contains(QLatin1Char('.'))) {
+            const double d = t.text.toDouble(&ok);
+            if (ok && std::isfinite(d))
+                return d;
+        } else {
+            const qlonglong n = t.text.toLongLong(&ok);
+            if (ok)
+                return n;
+        }
+        fail(QStringLiteral("número fora do intervalo \"%1\"").arg(t.text), t.pos);
+    }
+
     std::vector<Token> m_toks;
     size_t m_i = 0;
+    int m_depth = 0;
 };
 
 void bindOperand(Node::Operand& o, const QList<FilterExpression::Column>& columns)
@@ -359,10 +397,8 @@ void fitLiteral(Node::Operand& lit, const Node::Operand& field, Op op)
 void bindNode(Node& n, const QList<FilterExpression::Column>& columns, Qt::CaseSensitivity cs)
 {
     n.cs = cs;
-    if (n.left)
-        bindNode(*n.left, columns, cs);
-    if (n.right)
-        bindNode(*n.right, columns, cs);
+    for (const auto& term : n.terms)
+        bindNode(*term, columns, cs);
     if (n.type != Node::Compare && n.type != Node::Truth)
         return;
     bindOperand(n.a, columns);
@@ -432,11 +468,13 @@ bool evalNode(const Node& n, const QList<QVariant>& row)
 {
     switch (n.type) {
     case Node::And:
-        return evalNode(*n.left, row) && evalNode(*n.right, row);
+        return std::all_of(n.terms.begin(), n.terms.end(),
+                           [&row](const auto& t) { return evalNode(*t, row); });
     case Node::Or:
-        return evalNode(*n.left, row) || evalNode(*n.right, row);
+        return std::any_of(n.terms.begin(), n.terms.end(),
+                           [&row](const auto& t) { return evalNode(*t, row); });
     case Node::Not:
-        return !evalNode(*n.left, row);
+        return !evalNode(*n.terms.front(), row);
     case Node::Const:
         return n.constant;
     case Node::Truth:

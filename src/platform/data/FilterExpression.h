@@ -26,11 +26,15 @@ private:
 //   factor     := "not" factor | "(" expr ")" | "true" | "false" | operand [ op operand ]
 //   op         := "=" | "<>" | "<" | ">" | "<=" | ">=" | "like"
 //   operand    := field name | 'text' ('' for a quote) | number | true | false | null
+// A whole number must fit in 64 bits, or the filter does not parse.
 // "like" takes % (any run) and _ (one character). Names and keywords ignore case. A bare
 // field name tests a boolean field.
 class FilterExpression
 {
 public:
+    // Deeper nesting of parentheses and "not" is a parse error.
+    static constexpr int MaxNesting = 256;
+
     struct Column
     {
         QString name;

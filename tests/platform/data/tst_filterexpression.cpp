@@ -56,6 +56,16 @@ private slots:
         QTest::newRow("null field compares false") << "obs = 'x' or obs <> 'x'" << false << false;
         QTest::newRow("null literal") << "obs = null and uf <> null" << false << true;
         QTest::newRow("blank text matches all") << "   " << false << true;
+        const int limit = FilterExpression::MaxNesting;
+        QTest::newRow("parentheses at the limit")
+            << QString(limit, '(') + "uf = 'RO'" + QString(limit, ')') << false << true;
+        QTest::newRow("not at the limit") << QString("not ").repeated(limit) + "ativo" << false << true;
+        QTest::newRow("long or chain")
+            << QString("uf = 'MT' or ").repeated(200000) + "uf = 'RO'" << false << true;
+        QTest::newRow("long and chain")
+            << QString("ativo and ").repeated(200000) + "uf = 'MT'" << false << false;
+        QTest::newRow("largest whole number") << "codcidade < 9223372036854775807" << false << true;
+        QTest::newRow("smallest whole number") << "codcidade > -9223372036854775808" << false << true;
     }
     void matches()
     {
@@ -79,6 +89,14 @@ private slots:
         QTest::newRow("no operator") << "'RO' uf" << 6;
         QTest::newRow("unknown field") << "cidade = 'x'" << 1;
         QTest::newRow("literal not a number") << "codcidade = 'abc'" << 13;
+        const int limit = FilterExpression::MaxNesting;
+        QTest::newRow("parentheses past the limit")
+            << QString(limit + 1, '(') + "true" + QString(limit + 1, ')') << limit + 1;
+        QTest::newRow("20000 parentheses") << QString(20000, '(') + "true" + QString(20000, ')') << limit + 1;
+        QTest::newRow("not past the limit") << QString("not ").repeated(20000) + "ativo" << 4 * limit + 1;
+        QTest::newRow("whole number overflows") << "codcidade = 99999999999999999999" << 13;
+        QTest::newRow("negative number overflows") << "codcidade > -9223372036854775809" << 13;
+        QTest::newRow("decimal overflows") << "valor < " + QString(400, '9') + ".5" << 9;
     }
     void errors()
     {
