@@ -10,7 +10,7 @@
 
 #include "CenarioIfood.h"
 #include "PisoPolling.h"
-#include "ifood/IntegracaoIfoodWorker.h"
+#include "ifood/FrenteTrabalhadorIfood.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -105,11 +105,11 @@ int linhasCompletas(CenarioIfood& c, const QString& code)
 }
 
 // Starts the integration and waits until its timers run; `porCiclo` sees every cycle's end.
-std::unique_ptr<IntegracaoIfoodWorker> iniciaIntegracao(CenarioIfood& c, const ConfiguracaoIfood& cfg,
-                                                        const std::function<void()>& porCiclo)
+std::unique_ptr<FrenteTrabalhadorIfood> iniciaIntegracao(CenarioIfood& c, const ConfiguracaoIfood& cfg,
+                                                         const std::function<void()>& porCiclo)
 {
-    auto integracao = std::make_unique<IntegracaoIfoodWorker>(c.banco().settings(), cfg);
-    QObject::connect(integracao.get(), &IntegracaoIfoodWorker::pollingConcluido, porCiclo);
+    auto integracao = std::make_unique<FrenteTrabalhadorIfood>(c.banco().settings(), cfg);
+    QObject::connect(integracao.get(), &FrenteTrabalhadorIfood::pollingConcluido, porCiclo);
     bool rodando = false;
     const QMetaObject::Connection inicio =
         QObject::connect(integracao.get(), &IntegracaoIfood::emExecucao, [&rodando] { rodando = true; });

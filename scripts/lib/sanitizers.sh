@@ -6,7 +6,8 @@
 # ifood-sim) fails the run even when the test only reads that program's output or kills it.
 # UndefinedBehaviorSanitizer, loaded beside AddressSanitizer, ignores log_path and always writes
 # to stderr: it aborts the process instead, which a test sees as a crash of the program it runs.
-# Leaks are checked with no suppression: neither Qt nor libpq leaves any at exit here.
+# Leaks are checked; the one suppression file lists third-party libraries only (libdbus, which
+# Qt's X11 platform loads): neither Qt's offscreen platform nor libpq leaves any leak at exit.
 
 # qv_sanitizer_env DIR: exports the settings, with the reports going to DIR (emptied first).
 qv_sanitizer_env() {
@@ -14,6 +15,7 @@ qv_sanitizer_env() {
     rm -rf "$reports"
     mkdir -p "$reports"
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_exe_name=1:log_path=$reports/asan"
+    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan-suppressions.txt:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 }
 

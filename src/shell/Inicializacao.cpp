@@ -3,7 +3,7 @@
 #include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
-#include "ifood/IntegracaoIfoodWorker.h"
+#include "ifood/FrenteTrabalhadorIfood.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
@@ -58,7 +58,7 @@ IntegracaoIfood* criaIntegracaoPadrao(const QString& pasta)
     } catch (const ConfiguracaoAusente& e) {
         return new IntegracaoDesligada(e.mensagem());
     }
-    auto* integracao = new IntegracaoIfoodWorker(DMConexao().DBPostgres().settings(), configuracao);
+    auto* integracao = new FrenteTrabalhadorIfood(DMConexao().DBPostgres().settings(), configuracao);
     integracao->setAbreEndereco([](const QUrl& url) {
         if (QDesktopServices::openUrl(url))
             return true;

@@ -3,7 +3,7 @@
 // session in the middle. At the end every order has one row with its last event's codes and
 // its document, and no event was acknowledged before its row was written.
 #include "CenarioIfood.h"
-#include "ifood/IntegracaoIfoodWorker.h"
+#include "ifood/FrenteTrabalhadorIfood.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -28,7 +28,7 @@ private slots:
         cfg.intervaloPollingMs = 50;
         cfg.esperaPedidoMs = 200;
         cfg.janelaPedidoMs = 120000;
-        IntegracaoIfoodWorker integracao(c.banco().settings(), cfg);
+        FrenteTrabalhadorIfood integracao(c.banco().settings(), cfg);
         QSignalSpy rodando(&integracao, &IntegracaoIfood::emExecucao);
         integracao.iniciar();
         QVERIFY(rodando.wait(5000));

@@ -4,7 +4,7 @@
 #include "CenarioIfood.h"
 #include "FalhasSemResposta.h"
 #include "ScriptedDialogs.h"
-#include "ifood/IntegracaoIfoodWorker.h"
+#include "ifood/FrenteTrabalhadorIfood.h"
 #include "shell/base/ErrorLog.h"
 
 #include <QDeadlineTimer>
@@ -46,7 +46,7 @@ int encerraComTrabalhoPreso()
     cfg.url = QUrl(amb.value(QStringLiteral("QV_PRESO_URL")));
     cfg.esperaEncerramentoMs = 300;
     Connection espia(banco);
-    IntegracaoIfoodWorker integracao(banco, cfg);
+    FrenteTrabalhadorIfood integracao(banco, cfg);
     integracao.iniciar();
     const QDeadlineTimer prazo(10000);
     while (espia.scalar(kEsperandoTrava).toInt() == 0) {
@@ -66,13 +66,13 @@ class TestIntegracaoIfood : public QObject
 
     std::unique_ptr<CenarioIfood> c;
 
-    std::unique_ptr<IntegracaoIfoodWorker> integracao(ConnectionSettings banco = {})
+    std::unique_ptr<FrenteTrabalhadorIfood> integracao(ConnectionSettings banco = {})
     {
         if (banco.database.isEmpty())
             banco = c->banco().settings();
         ConfiguracaoIfood cfg = c->configuracao();
         cfg.relogio = {}; // the real clock: the worker runs on its own thread
-        return std::make_unique<IntegracaoIfoodWorker>(banco, cfg);
+        return std::make_unique<FrenteTrabalhadorIfood>(banco, cfg);
     }
 
     QStringList autorizacao()
@@ -126,7 +126,7 @@ private slots:
         QSignalSpy nao(i.get(), &IntegracaoIfood::naoAtivado);
         i->iniciar();
         QVERIFY(nao.wait(5000));
-        QSignalSpy fim(i.get(), &IntegracaoIfoodWorker::ativacaoTerminada);
+        QSignalSpy fim(i.get(), &FrenteTrabalhadorIfood::ativacaoTerminada);
         i->ativar();
         QVERIFY(fim.wait(10000));
         QCOMPARE(fim.first().first().toBool(), true);
@@ -170,7 +170,7 @@ private slots:
         if (!alertas.isEmpty())
             dialogos.answerAlerta(true);
         auto i = integracao();
-        QSignalSpy fim(i.get(), &IntegracaoIfoodWorker::ativacaoTerminada);
+        QSignalSpy fim(i.get(), &FrenteTrabalhadorIfood::ativacaoTerminada);
         i->ativar();
         QVERIFY(fim.wait(10000));
         QCOMPARE(fim.first().first().toBool(), false);
@@ -188,7 +188,7 @@ private slots:
         f.cannedBody = "[]";
         c->sim().setFaults(Operation::UserCode, f);
         auto i = integracao();
-        QSignalSpy fim(i.get(), &IntegracaoIfoodWorker::ativacaoTerminada);
+        QSignalSpy fim(i.get(), &FrenteTrabalhadorIfood::ativacaoTerminada);
         i->ativar();
         QVERIFY(fim.wait(10000));
         QVERIFY(aguarda([&] { return !dialogos.alertTexts().isEmpty(); }));
@@ -236,7 +236,7 @@ private slots:
         else
             c->sim().setFaults(Operation::Token, falhas);
         auto i = integracao();
-        QSignalSpy espera(i.get(), &IntegracaoIfoodWorker::aguardandoIfood);
+        QSignalSpy espera(i.get(), &FrenteTrabalhadorIfood::aguardandoIfood);
         QSignalSpy recusado(i.get(), &IntegracaoIfood::tokenRecusado);
         QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
         i->iniciar();
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(c->textoDoLog().contains(QStringLiteral("Endereço do iFood recusado")));
 
         // The activation is refused the same way, before anything is sent.
-        QSignalSpy fim(i.get(), &IntegracaoIfoodWorker::ativacaoTerminada);
+        QSignalSpy fim(i.get(), &FrenteTrabalhadorIfood::ativacaoTerminada);
         i->ativar();
         QVERIFY(fim.wait(5000));
         QCOMPARE(fim.first().first().toBool(), false);
@@ -333,7 +333,7 @@ private slots:
         c->ativa();
         auto i = integracao();
         QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
-        QSignalSpy ciclos(i.get(), &IntegracaoIfoodWorker::pollingConcluido);
+        QSignalSpy ciclos(i.get(), &FrenteTrabalhadorIfood::pollingConcluido);
         i->iniciar();
         QVERIFY(rodando.wait(5000));
         QVERIFY(ciclos.wait(5000));

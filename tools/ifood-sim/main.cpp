@@ -32,12 +32,13 @@ const FaultOption kFaultOptions[] = {
 
 // Applies "OP:a[:b]" of one fault option; OP is usercode, token, merchants, polling, ack, order,
 // status or verification.
-bool applyFault(const QString& kind, const QString& spec, Faults (&faults)[kOperationCount], QString* error)
+bool applyFault(const QString& kind, const QString& setting, Faults (&faults)[kOperationCount],
+                QString* error)
 {
-    const QStringList parts = spec.split(':');
+    const QStringList parts = setting.split(':');
     Operation op;
     if (!operationFromName(parts[0], &op)) {
-        *error = QStringLiteral("unknown operation in --%1 %2").arg(kind, spec);
+        *error = QStringLiteral("unknown operation in --%1 %2").arg(kind, setting);
         return false;
     }
     Faults& f = faults[int(op)];
@@ -143,7 +144,7 @@ int main(int argc, char* argv[])
                        storeState, storeCycle});
     for (const FaultOption& f : kFaultOptions)
         parser.addOption(
-            QCommandLineOption(QLatin1String(f.name), QLatin1String(f.help), QStringLiteral("spec")));
+            QCommandLineOption(QLatin1String(f.name), QLatin1String(f.help), QStringLiteral("OP[:...]")));
     parser.process(app);
 
     SimulatorSettings settings = SimulatorSettings::fromDefaultsIni();
@@ -164,8 +165,8 @@ int main(int argc, char* argv[])
     Faults faults[kOperationCount];
     QString error;
     for (const FaultOption& f : kFaultOptions) {
-        for (const QString& spec : parser.values(QLatin1String(f.name))) {
-            if (!applyFault(QLatin1String(f.name), spec, faults, &error)) {
+        for (const QString& setting : parser.values(QLatin1String(f.name))) {
+            if (!applyFault(QLatin1String(f.name), setting, faults, &error)) {
                 std::fprintf(stderr, "ifood-sim: %s\n", qPrintable(error));
                 return 2;
             }

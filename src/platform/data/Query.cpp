@@ -163,7 +163,7 @@ Field& Query::fieldByName(const QString& name) const
 
 void Query::buildFields(const QSqlRecord& record)
 {
-    struct Spec
+    struct Shape
     {
         QString name;
         Field::Kind kind;
@@ -171,35 +171,35 @@ void Query::buildFields(const QSqlRecord& record)
         QString table;
         bool calculated;
     };
-    std::vector<Spec> specs;
+    std::vector<Shape> shapes;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         const Field::Kind kind = fieldKindOfColumn(f);
-        specs.push_back({f.name(), kind, kind == Field::Kind::String && f.length() > 0 ? f.length() : 0,
-                         f.tableName(), false});
+        shapes.push_back({f.name(), kind, kind == Field::Kind::String && f.length() > 0 ? f.length() : 0,
+                          f.tableName(), false});
     }
     for (const CalcDef& c : m_calcs)
-        specs.push_back({c.name, c.kind, 0, {}, true});
+        shapes.push_back({c.name, c.kind, 0, {}, true});
 
-    bool same = specs.size() == m_fields.size();
-    for (size_t i = 0; same && i < specs.size(); ++i)
-        same = m_fields[i]->m_name == specs[i].name && m_fields[i]->m_kind == specs[i].kind;
+    bool same = shapes.size() == m_fields.size();
+    for (size_t i = 0; same && i < shapes.size(); ++i)
+        same = m_fields[i]->m_name == shapes[i].name && m_fields[i]->m_kind == shapes[i].kind;
     if (!same) {
         // Fields keep their addresses across reopen when the layout is the same, so controls
         // bound to them stay valid.
         m_fields.clear();
         m_fieldIndex.clear();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            m_fields.emplace_back(new Field(this, int(i), specs[i].name, specs[i].kind));
-            if (!m_fieldIndex.contains(specs[i].name.toLower()))
-                m_fieldIndex.insert(specs[i].name.toLower(), int(i));
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            m_fields.emplace_back(new Field(this, int(i), shapes[i].name, shapes[i].kind));
+            if (!m_fieldIndex.contains(shapes[i].name.toLower()))
+                m_fieldIndex.insert(shapes[i].name.toLower(), int(i));
         }
     }
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
         Field& f = *m_fields[i];
-        f.m_size = specs[i].size;
-        f.m_tableName = specs[i].table;
-        f.m_calculated = specs[i].calculated;
+        f.m_size = shapes[i].size;
+        f.m_tableName = shapes[i].table;
+        f.m_calculated = shapes[i].calculated;
     }
     m_dataFieldCount = record.count();
     resolveTableInfo();
@@ -555,14 +555,14 @@ void Query::setFilterCaseInsensitive(bool on)
         resetView();
 }
 
-void Query::setIndexFieldNames(const QString& spec)
+void Query::setIndexFieldNames(const QString& fieldNames)
 {
     const QString previous = m_indexFieldNames;
-    m_indexFieldNames = spec;
+    m_indexFieldNames = fieldNames;
     if (!isActive())
         return;
     try {
-        std::vector<RowView::SortKey> keys = m_view.parseSort(spec);
+        std::vector<RowView::SortKey> keys = m_view.parseSort(fieldNames);
         checkBrowseMode();
         emit viewAboutToBeSorted();
         const int current = m_cur >= 0 ? m_view.rowAt(m_cur) : -1;

@@ -127,7 +127,7 @@ public:
     void setFilterCaseInsensitive(bool on);
     bool filterCaseInsensitive() const { return m_filterCi; }
     // In-memory sort, e.g. " nomecidade DESC , uf" or "uf;nomecidade"; kept as written.
-    void setIndexFieldNames(const QString& spec);
+    void setIndexFieldNames(const QString& fieldNames);
     const QString& indexFieldNames() const { return m_indexFieldNames; }
 
     // Row access by view position (0-based) without moving, for models and reports.

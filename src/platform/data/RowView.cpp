@@ -35,11 +35,11 @@ FilterExpression RowView::bindFilter(const QString& text, Qt::CaseSensitivity cs
     return filter;
 }
 
-std::vector<RowView::SortKey> RowView::parseSort(const QString& spec) const
+std::vector<RowView::SortKey> RowView::parseSort(const QString& fieldNames) const
 {
     static const QRegularExpression separator(QStringLiteral("[;,]"));
     std::vector<SortKey> keys;
-    for (const QString& part : spec.split(separator)) {
+    for (const QString& part : fieldNames.split(separator)) {
         const QString item = part.trimmed();
         if (item.isEmpty())
             continue;

@@ -45,7 +45,7 @@ public:
     FilterExpression bindFilter(const QString& text, Qt::CaseSensitivity cs) const;
     // Sort keys such as " nomecidade DESC , uf" or "uf;nomecidade"; blank: the source's order.
     // Throws DbError for an unknown column or a word other than ASC/DESC.
-    std::vector<SortKey> parseSort(const QString& spec) const;
+    std::vector<SortKey> parseSort(const QString& fieldNames) const;
 
     // Both take effect at the next rebuild() (the sort also at sort()).
     void setFilter(FilterExpression filter);

@@ -436,7 +436,7 @@ private slots:
 
     void sort_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("fieldNames");
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("suite's spacing") << " nomecidade DESC , uf" << QStringList({"3", "4", "2", "1", "5"});
         QTest::newRow("semicolons") << "uf;nomecidade" << QStringList({"5", "2", "3", "1", "4"});
@@ -446,16 +446,16 @@ private slots:
     }
     void sort()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, fieldNames);
         QFETCH(QStringList, codes);
         auto q = cities();
         q->moveTo(3);
-        q->setIndexFieldNames(spec);
-        QCOMPARE(q->indexFieldNames(), spec);
+        q->setIndexFieldNames(fieldNames);
+        QCOMPARE(q->indexFieldNames(), fieldNames);
         QCOMPARE(q->fieldByName(QStringLiteral("codcidade")).asInteger(), 3); // same row stays current
         QCOMPARE(column(*q, QStringLiteral("codcidade")), codes);
         QVERIFY_THROWS_EXCEPTION(DbError, q->setIndexFieldNames(QStringLiteral("semcampo")));
-        QCOMPARE(q->indexFieldNames(), spec);
+        QCOMPARE(q->indexFieldNames(), fieldNames);
     }
 
     void locate()

@@ -62,7 +62,7 @@ private slots:
 
     void sort_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("fieldNames");
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
         // Null before empty text before the rest; case does not count; ties keep the load order.
@@ -77,12 +77,12 @@ private slots:
     }
     void sort()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, fieldNames);
         QFETCH(QList<int>, expected);
         const Table table = cities();
         RowView view(table);
         view.setColumns(kColumns);
-        view.setSortKeys(view.parseSort(spec));
+        view.setSortKeys(view.parseSort(fieldNames));
         view.rebuild();
         QCOMPARE(ids(table, view), expected);
 
@@ -97,18 +97,18 @@ private slots:
 
     void badSort_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("fieldNames");
         QTest::newRow("unknown column") << "semcampo";
         QTest::newRow("unknown direction") << "nome sideways";
         QTest::newRow("extra word") << "nome desc nulls";
     }
     void badSort()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, fieldNames);
         const Table table = cities();
         RowView view(table);
         view.setColumns(kColumns);
-        QVERIFY_THROWS_EXCEPTION(DbError, view.parseSort(spec));
+        QVERIFY_THROWS_EXCEPTION(DbError, view.parseSort(fieldNames));
     }
 
     void filter_data()
@@ -171,7 +171,7 @@ private slots:
     // An edited row is put back in its place alone: after the rows it ties with.
     void editedRowFindsItsPlace_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("fieldNames");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QVariant>("value");
@@ -193,7 +193,7 @@ private slots:
     }
     void editedRowFindsItsPlace()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, fieldNames);
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QVariant, value);
@@ -201,7 +201,7 @@ private slots:
         Table table = cities();
         RowView view(table);
         view.setColumns(kColumns);
-        view.setSortKeys(view.parseSort(spec));
+        view.setSortKeys(view.parseSort(fieldNames));
         view.rebuild();
         table.rows[size_t(row)][column] = value;
         const int from = view.positionOf(row);

@@ -1,4 +1,4 @@
-#include "ifood/IntegracaoIfoodWorker.h"
+#include "ifood/FrenteTrabalhadorIfood.h"
 
 #include "ifood/TrabalhadorIfood.h"
 #include "shell/base/uFuncoesUteis.h"
@@ -6,8 +6,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
-                                             const ConfiguracaoIfood& configuracao, QObject* parent)
+FrenteTrabalhadorIfood::FrenteTrabalhadorIfood(const ConnectionSettings& banco,
+                                               const ConfiguracaoIfood& configuracao, QObject* parent)
     : IntegracaoIfood(parent), m_encerrando(std::make_shared<std::atomic<bool>>(false)),
       m_esperaEncerramentoMs(configuracao.esperaEncerramentoMs)
 {
@@ -26,9 +26,10 @@ IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
     connect(m_trabalhador, &TrabalhadorIfood::falhaInicio, this, &IntegracaoIfood::falhaInicio);
     connect(m_trabalhador, &TrabalhadorIfood::statusLoja, this, &IntegracaoIfood::statusLoja);
     connect(m_trabalhador, &TrabalhadorIfood::pollingConcluido, this,
-            &IntegracaoIfoodWorker::pollingConcluido);
-    connect(m_trabalhador, &TrabalhadorIfood::aguardandoIfood, this, &IntegracaoIfoodWorker::aguardandoIfood);
-    connect(m_trabalhador, &TrabalhadorIfood::codigoUsuario, this, &IntegracaoIfoodWorker::perguntaCodigo);
+            &FrenteTrabalhadorIfood::pollingConcluido);
+    connect(m_trabalhador, &TrabalhadorIfood::aguardandoIfood, this,
+            &FrenteTrabalhadorIfood::aguardandoIfood);
+    connect(m_trabalhador, &TrabalhadorIfood::codigoUsuario, this, &FrenteTrabalhadorIfood::perguntaCodigo);
     connect(m_trabalhador, &TrabalhadorIfood::ativacaoTerminada, this, [this](bool gravada) {
         m_ativando = false;
         emit ativacaoTerminada(gravada);
@@ -38,25 +39,25 @@ IntegracaoIfoodWorker::IntegracaoIfoodWorker(const ConnectionSettings& banco,
     naThread([](TrabalhadorIfood* t) { t->preparar(); });
 }
 
-IntegracaoIfoodWorker::~IntegracaoIfoodWorker()
+FrenteTrabalhadorIfood::~FrenteTrabalhadorIfood()
 {
     encerrar();
 }
 
-template <class F> void IntegracaoIfoodWorker::naThread(F&& f)
+template <class F> void FrenteTrabalhadorIfood::naThread(F&& f)
 {
     TrabalhadorIfood* t = m_trabalhador;
     QMetaObject::invokeMethod(
         t, [t, f = std::forward<F>(f)] { f(t); }, Qt::QueuedConnection);
 }
 
-void IntegracaoIfoodWorker::iniciar()
+void FrenteTrabalhadorIfood::iniciar()
 {
     if (!*m_encerrando)
         naThread([](TrabalhadorIfood* t) { t->iniciar(); });
 }
 
-void IntegracaoIfoodWorker::ativar()
+void FrenteTrabalhadorIfood::ativar()
 {
     if (m_ativando || *m_encerrando)
         return;
@@ -64,7 +65,7 @@ void IntegracaoIfoodWorker::ativar()
     naThread([](TrabalhadorIfood* t) { t->solicitarAtivacao(); });
 }
 
-void IntegracaoIfoodWorker::perguntaCodigo(const CodigoUsuario& codigo)
+void FrenteTrabalhadorIfood::perguntaCodigo(const CodigoUsuario& codigo)
 {
     if (m_abreEndereco)
         m_abreEndereco(codigo.verificationUrlComplete);
@@ -88,7 +89,7 @@ void IntegracaoIfoodWorker::perguntaCodigo(const CodigoUsuario& codigo)
         [codigo, codigoAutorizacao](TrabalhadorIfood* t) { t->gravarCodigo(codigo, codigoAutorizacao); });
 }
 
-void IntegracaoIfoodWorker::encerrar()
+void FrenteTrabalhadorIfood::encerrar()
 {
     if (!m_thread || !m_thread->isRunning())
         return;
@@ -103,7 +104,7 @@ void IntegracaoIfoodWorker::encerrar()
         abandonaThread();
 }
 
-void IntegracaoIfoodWorker::abandonaThread()
+void FrenteTrabalhadorIfood::abandonaThread()
 {
     GravaLogErro(QStringLiteral("TDMIfood"), QString(), false,
                  QStringLiteral("A integração iFood não terminou em %1 s ao fechar; o programa segue sem ela")

@@ -13,10 +13,10 @@
 class QThread;
 class TrabalhadorIfood;
 
-// The iFood integration of the main window: the work runs on a thread of its own with its own
-// database connection; this object lives on the window's thread, asks the user what the
-// activation needs and passes the worker's news on as the interface's signals.
-class IntegracaoIfoodWorker : public IntegracaoIfood
+// The window-side front of TrabalhadorIfood: the iFood work runs on a thread of its own with its
+// own database connection; this object lives on the window's thread, owns that thread, asks the
+// user what the activation needs and passes the worker's news on as the interface's signals.
+class FrenteTrabalhadorIfood : public IntegracaoIfood
 {
     Q_OBJECT
 
@@ -24,9 +24,9 @@ public:
     using AbreEndereco = std::function<bool(const QUrl&)>;
 
     // `banco`: the window's connection settings (server, role, company database).
-    IntegracaoIfoodWorker(const ConnectionSettings& banco, const ConfiguracaoIfood& configuracao,
-                          QObject* parent = nullptr);
-    ~IntegracaoIfoodWorker() override;
+    FrenteTrabalhadorIfood(const ConnectionSettings& banco, const ConfiguracaoIfood& configuracao,
+                           QObject* parent = nullptr);
+    ~FrenteTrabalhadorIfood() override;
 
     void iniciar() override;
     void ativar() override;
