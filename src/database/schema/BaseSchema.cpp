@@ -1,23 +1,16 @@
 #include "database/schema/BaseSchema.h"
 
+#include "platform/data/TransactionScope.h"
+
 #include <QFile>
 
 namespace {
-// BEGIN ... COMMIT around fn; any failure rolls back and passes on.
+// fn in the caller's transaction, or in one of its own: any failure rolls back and passes on.
 template <typename Fn> void inTransaction(Connection& c, Fn&& fn)
 {
-    c.exec(QStringLiteral("BEGIN"));
-    try {
-        fn();
-        c.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            c.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            // The session is gone, and the open transaction with it.
-        }
-        throw;
-    }
+    TransactionScope scope(c);
+    fn();
+    scope.commit();
 }
 
 // The key that findSql selects, or the key of the row that insertSql adds when there is none.
