@@ -24,7 +24,8 @@ public:
     ~IntegracaoIfood() override = default;
 
     // The one-shot start (tmAtivaApp). Ends in exactly one of falhaAbertura, naoAtivado,
-    // tokenRecusado, emExecucao or falhaInicio.
+    // tokenRecusado, emExecucao or falhaInicio; while iFood does not answer it keeps trying at
+    // growing intervals, so that end may come much later.
     virtual void iniciar() = 0;
     // The "Ativar Api" button: the activation and nothing else.
     virtual void ativar() = 0;
