@@ -30,3 +30,12 @@ void seedDataTestTables(Connection& c)
         "insert into emitente (codcidade, codregime, razaosocial, nomefantasia)"
         " values (3, 1, 'Quorvane Ltda', 'Quorvane'), (2, 2, 'Outra SA', 'Outra')"));
 }
+
+std::unique_ptr<Query> openCities(Connection& c, bool cached)
+{
+    auto q = std::make_unique<Query>(c);
+    q->setSql(QStringLiteral("select codcidade, nomecidade, uf from cidade order by codcidade"));
+    q->setCachedUpdates(cached);
+    q->open();
+    return q;
+}

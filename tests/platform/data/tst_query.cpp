@@ -29,14 +29,7 @@ class TestQuery : public QObject
         return out;
     }
 
-    std::unique_ptr<Query> cities(bool cached = true)
-    {
-        auto q = std::make_unique<Query>(*m_conn);
-        q->setSql(QStringLiteral("select codcidade, nomecidade, uf from cidade order by codcidade"));
-        q->setCachedUpdates(cached);
-        q->open();
-        return q;
-    }
+    std::unique_ptr<Query> cities(bool cached = true) { return openCities(*m_conn, cached); }
 
     // The company record as the suite reads it: joined to city and tax regime.
     std::unique_ptr<Query> emitente()

@@ -1,3 +1,4 @@
+#include "DataTestTables.h"
 #include "TestDatabase.h"
 #include "database/TDMConexao.h"
 #include "platform/data/Query.h"
@@ -32,14 +33,7 @@ class TestTransactions : public QObject
                {{QStringLiteral("n"), name}});
     }
 
-    std::unique_ptr<Query> cities(bool cached = true)
-    {
-        auto q = std::make_unique<Query>(*m_conn);
-        q->setSql(QStringLiteral("select codcidade, nomecidade, uf from cidade order by codcidade"));
-        q->setCachedUpdates(cached);
-        q->open();
-        return q;
-    }
+    std::unique_ptr<Query> cities(bool cached = true) { return openCities(*m_conn, cached); }
 
     // The change-history entry of a record, written through the shared insert command.
     void writeHistory(int codregistro, const QVariant& codfuncionario = {})
