@@ -20,6 +20,10 @@ void DataSource::setQuery(Query* query)
             if (m_enabled)
                 emit stateChanged(s);
         });
+        m_links << connect(query, &Query::aboutToPost, this, [this] {
+            if (m_enabled)
+                emit updateRecord();
+        });
         m_links << connect(query, &Query::dataChanged, this, [this](int field) {
             if (m_enabled)
                 emit dataChanged(field);

@@ -31,6 +31,8 @@ public:
 signals:
     void queryChanged(Query* query);
     void stateChanged(Query::State state);
+    // The query is about to post: controls holding typed text write it to their fields now.
+    void updateRecord();
     void dataChanged(int fieldIndex); // -1: the whole row (also after a scroll)
     void scrolled();
 

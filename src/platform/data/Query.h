@@ -141,6 +141,8 @@ public:
 
 signals:
     void stateChanged(Query::State state);
+    // Before an edited or inserted row is posted: controls write what the user typed.
+    void aboutToPost();
     void dataChanged(int fieldIndex); // a field of the current row; -1: the whole row
     void scrolled();                  // the current row moved
     void afterOpen();

@@ -98,6 +98,7 @@ void Query::post()
     checkActive();
     if (m_state == State::Browse)
         return;
+    emit aboutToPost();
     Row& r = currentRowData();
     checkRequired(r);
     const RowStatus before = r.status;

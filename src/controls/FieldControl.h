@@ -1,0 +1,60 @@
+#pragma once
+
+#include "controls/Eventos.h"
+#include "controls/TitleFeedback.h"
+
+#include <QFocusEvent>
+#include <QMetaObject>
+
+// What the four field controls share on top of their Qt widget: the required flag, the
+// caption label that shows where the focus is, and the host's enter and exit handlers.
+//
+// Only a move of the focus inside the window counts as entering or leaving: a window that
+// loses activation (an alert coming up) or a popup menu leaves the control entered.
+template <typename Base> class FieldControl : public Base
+{
+public:
+    using Base::Base;
+
+    bool _01Obrigatorio() const { return m_title.obrigatorio(); }
+    void set_01Obrigatorio(bool obrigatorio) { m_title.setObrigatorio(obrigatorio); }
+    QLabel* _02Titulo() const { return m_title.titulo(); }
+    void set_02Titulo(QLabel* titulo) { m_title.setTitulo(titulo); }
+
+    TNotifyEvent _OnEnter;
+    TNotifyEvent _OnExit;
+
+protected:
+    // Writes what the user typed to the field before the exit handler reads it.
+    virtual void writeBack() {}
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Base::focusInEvent(event);
+        if (m_entered)
+            return;
+        m_entered = true;
+        m_title.enter();
+        callHandler(_OnEnter, this, this->objectName() + QStringLiteral(".OnEnter"));
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Base::focusOutEvent(event);
+        if (!m_entered || event->reason() == Qt::ActiveWindowFocusReason ||
+            event->reason() == Qt::PopupFocusReason)
+            return;
+        m_entered = false;
+        callHandler([this] { writeBack(); }, this->objectName() + QStringLiteral(".OnExit"));
+        m_title.exit();
+        // The exit action runs once the focus has arrived elsewhere: an alert it shows then
+        // cannot interrupt the move and run the action a second time.
+        QMetaObject::invokeMethod(
+            this, [this] { callHandler(_OnExit, this, this->objectName() + QStringLiteral(".OnExit")); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    TitleFeedback m_title;
+    bool m_entered = false;
+};

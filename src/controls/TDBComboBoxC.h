@@ -1,0 +1,35 @@
+#pragma once
+
+#include "controls/FieldControl.h"
+
+#include <QComboBox>
+
+class DataSource;
+class Field;
+class FieldLink;
+
+// A text field chosen from a list of items or typed; the field holds the text.
+class TDBComboBoxC : public FieldControl<QComboBox>
+{
+    Q_OBJECT
+
+public:
+    explicit TDBComboBoxC(QWidget* parent = nullptr);
+
+    DataSource* dataSource() const;
+    void setDataSource(DataSource* source);
+    QString dataField() const;
+    void setDataField(const QString& name);
+    Field* field() const;
+
+protected:
+    void writeBack() override;
+
+private:
+    void refresh();
+    void onUserChange();
+
+    FieldLink* m_link;
+    bool m_showing = false;
+    bool m_modified = false;
+};

@@ -1,0 +1,80 @@
+#include "controls/TDBMemoC.h"
+
+#include "controls/FieldLink.h"
+#include "platform/data/Field.h"
+
+TDBMemoC::TDBMemoC(QWidget* parent)
+    : FieldControl<QPlainTextEdit>(parent), m_link(new FieldLink(
+                                                this, [this] { refresh(); }, [this] { writeBack(); }))
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TDBMemoC::onTextChanged);
+    refresh();
+}
+
+DataSource* TDBMemoC::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void TDBMemoC::setDataSource(DataSource* source)
+{
+    m_link->setDataSource(source);
+}
+
+QString TDBMemoC::dataField() const
+{
+    return m_link->dataField();
+}
+
+void TDBMemoC::setDataField(const QString& name)
+{
+    m_link->setDataField(name);
+}
+
+Field* TDBMemoC::field() const
+{
+    return m_link->field();
+}
+
+void TDBMemoC::refresh()
+{
+    const Field* f = m_link->field();
+    m_modified = false;
+    m_showing = true;
+    setPlainText(f ? f->asString() : QString());
+    m_showing = false;
+    setReadOnly(!m_link->canModify());
+}
+
+void TDBMemoC::onTextChanged()
+{
+    if (m_showing || m_modified)
+        return;
+    const QString typed = toPlainText();
+    const int cursor = textCursor().position();
+    if (!m_link->edit()) {
+        refresh();
+        return;
+    }
+    if (toPlainText() != typed) {
+        // Entering edit state showed the row again; keep what the user typed.
+        m_showing = true;
+        setPlainText(typed);
+        m_showing = false;
+        QTextCursor c = textCursor();
+        c.setPosition(std::min(cursor, int(typed.size())));
+        setTextCursor(c);
+    }
+    m_modified = true;
+}
+
+void TDBMemoC::writeBack()
+{
+    if (!m_modified)
+        return;
+    if (Field* f = m_link->field()) {
+        m_modified = false;
+        f->setAsString(toPlainText());
+    }
+}
