@@ -23,10 +23,14 @@ public:
     const QString& dataField() const { return m_fieldName; }
     void setDataField(const QString& name);
 
+    // Tied to a source and a field name; an unbound control is a plain edit.
+    bool isBound() const { return m_source && !m_fieldName.isEmpty(); }
     // The field on the query's current row; null when unbound, inactive or unknown.
     Field* field() const;
     // The field can take the user's typing now or after an automatic edit.
     bool canModify() const;
+    // Whether the user may type: always when unbound, else when the field can be changed.
+    bool acceptsTyping() const { return !isBound() || canModify(); }
     // Puts the query into edit state when needed; false when the field cannot be changed.
     bool edit();
 

@@ -47,6 +47,11 @@ Field* TDBComboBoxC::field() const
 
 void TDBComboBoxC::refresh()
 {
+    if (!m_link->isBound()) {
+        lineEdit()->setReadOnly(false);
+        setEnabled(true);
+        return;
+    }
     const Field* f = m_link->field();
     m_modified = false;
     m_showing = true;
@@ -54,13 +59,13 @@ void TDBComboBoxC::refresh()
     setCurrentIndex(findText(text));
     setEditText(text);
     m_showing = false;
-    lineEdit()->setReadOnly(!m_link->canModify());
-    setEnabled(m_link->canModify() || !f);
+    lineEdit()->setReadOnly(!m_link->acceptsTyping());
+    setEnabled(m_link->acceptsTyping());
 }
 
 void TDBComboBoxC::onUserChange()
 {
-    if (m_showing || m_modified)
+    if (!m_link->isBound() || m_showing || m_modified)
         return;
     const QString chosen = currentText();
     if (!m_link->edit()) {

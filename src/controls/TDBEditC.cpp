@@ -58,16 +58,20 @@ void TDBEditC::keyPressEvent(QKeyEvent* event)
 
 void TDBEditC::refresh()
 {
+    if (!m_link->isBound()) {
+        setReadOnly(false);
+        return;
+    }
     const Field* f = m_link->field();
     m_modified = false;
     setText(f ? f->asString() : QString());
     setMaxLength(f && f->kind() == Field::Kind::String && f->size() > 0 ? f->size() : 32767);
-    setReadOnly(!m_link->canModify());
+    setReadOnly(!m_link->acceptsTyping());
 }
 
 void TDBEditC::onTextEdited()
 {
-    if (m_modified)
+    if (!m_link->isBound() || m_modified)
         return;
     const QString typed = text();
     const int cursor = cursorPosition();

@@ -39,17 +39,21 @@ Field* TDBMemoC::field() const
 
 void TDBMemoC::refresh()
 {
+    if (!m_link->isBound()) {
+        setReadOnly(false);
+        return;
+    }
     const Field* f = m_link->field();
     m_modified = false;
     m_showing = true;
     setPlainText(f ? f->asString() : QString());
     m_showing = false;
-    setReadOnly(!m_link->canModify());
+    setReadOnly(!m_link->acceptsTyping());
 }
 
 void TDBMemoC::onTextChanged()
 {
-    if (m_showing || m_modified)
+    if (!m_link->isBound() || m_showing || m_modified)
         return;
     const QString typed = toPlainText();
     const int cursor = textCursor().position();
