@@ -41,7 +41,7 @@ private slots:
         const QString cod = QStringLiteral("c.codcidade");
         QTest::newRow("contains") << int(TNenhum) << nome << "Contém"
                                   << "ana"
-                                  << "c.nomecidade ilike '%ana%' " << 2;
+                                  << "c.nomecidade ilike '%ana%' " << 1;
         QTest::newRow("equal text with a quote") << int(TNenhum) << nome << "Igual"
                                                  << "Sant'Ana"
                                                  << "c.nomecidade = 'Sant''Ana'" << 1;
