@@ -47,6 +47,11 @@ Field* TDBLookupComboBoxC::field() const
     return m_link->field();
 }
 
+DataSource* TDBLookupComboBoxC::listSource() const
+{
+    return m_listSource;
+}
+
 void TDBLookupComboBoxC::setListSource(DataSource* source)
 {
     for (const auto& link : std::as_const(m_listLinks))

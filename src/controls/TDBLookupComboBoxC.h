@@ -27,7 +27,7 @@ public:
     void setDataField(const QString& name);
     Field* field() const;
 
-    DataSource* listSource() const { return m_listSource; }
+    DataSource* listSource() const;
     void setListSource(DataSource* source);
     const QString& keyField() const { return m_keyField; }
     void setKeyField(const QString& name);
