@@ -12,6 +12,12 @@ using TNotifyEvent = std::function<void(QObject* sender)>;
 // shown, never let through the event loop. `where` names the control and the event.
 void callHandler(const std::function<void()>& handler, const QString& where);
 
+// A control's exit handler waits until the focus has arrived at the next control; these run
+// the waiting ones, in the order the controls were left. A window that is about to act on the
+// record (a save by a function key or button) runs them first, so it acts on what they left.
+void queueExitHandler(QObject* control, std::function<void()> handler);
+void runPendingExitHandlers();
+
 inline void callHandler(const TNotifyEvent& handler, QObject* sender, const QString& where)
 {
     if (handler)

@@ -4,7 +4,6 @@
 #include "controls/TitleFeedback.h"
 
 #include <QFocusEvent>
-#include <QMetaObject>
 
 // What the four field controls share on top of their Qt widget: the required flag, the
 // caption label that shows where the focus is, and the host's enter and exit handlers.
@@ -49,9 +48,8 @@ protected:
         m_title.exit();
         // The exit action runs once the focus has arrived elsewhere: an alert it shows then
         // cannot interrupt the move and run the action a second time.
-        QMetaObject::invokeMethod(
-            this, [this] { callHandler(_OnExit, this, this->objectName() + QStringLiteral(".OnExit")); },
-            Qt::QueuedConnection);
+        queueExitHandler(
+            this, [this] { callHandler(_OnExit, this, this->objectName() + QStringLiteral(".OnExit")); });
     }
 
 private:
