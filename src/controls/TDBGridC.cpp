@@ -103,9 +103,10 @@ void TDBGridC::followQuery()
     }
     if (now.isValid() && now.row() == row)
         return;
-    int column = now.isValid() ? now.column() : columnAtOrder(0);
-    if (column < 0 || isColumnHidden(column))
-        column = std::max(0, columnAtOrder(0));
+    int column = now.isValid() ? now.column() : -1;
+    for (int pos = 0; (column < 0 || !isColumnVisible(column)) && pos < m_columns.size(); ++pos)
+        column = columnAtOrder(pos);
+    column = std::max(0, column);
     const QModelIndex target = m_proxy->index(row, column);
     m_following = true;
     const auto rows =

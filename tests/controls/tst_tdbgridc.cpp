@@ -199,6 +199,12 @@ private slots:
         m_cities->setFilter(QStringLiteral("uf = 'MT'"));
         m_cities->setFiltered(true);
         QCOMPARE(m_grid->currentIndex().row(), m_cities->recNo() - 1);
+        // With no current cell, the row is selected in its leftmost shown column.
+        m_grid->setColumnVisible(0, false);
+        m_grid->moveColumn(2, 0);
+        m_grid->selectionModel()->clear();
+        m_cities->first();
+        QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 2));
     }
 
     // ---- title sorting ---------------------------------------------------------------------
