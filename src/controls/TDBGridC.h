@@ -103,10 +103,11 @@ public:
 
     // The columns as the form settings store them.
     QByteArray saveLayout() const;
-    // Applies a saved layout. Bytes that are no layout of this version give the default layout;
-    // a column whose field the query no longer shows is left out and fields the layout does not
-    // know get default columns at the end. Either case writes one line to the error log and
-    // answers false. Before the query has fields the layout waits for them.
+    // Applies a saved layout; true when it applied whole. Bytes that are no layout of this
+    // version give the default layout; a column whose field the query no longer shows is left
+    // out. Both write one line to the error log (not shown) and answer false. Fields the layout
+    // does not name get default columns at the end. Before the query has fields the layout
+    // waits for them.
     bool restoreLayout(const QByteArray& bytes);
     // One column per visible field, titled with its display label, at its default width.
     void restoreDefaultLayout();
