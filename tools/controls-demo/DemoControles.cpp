@@ -2,22 +2,21 @@
 
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
+#include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TDBMemoC.h"
 #include "controls/TEnterTabC.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/QueryTableModel.h"
 #include "shell/base/cFuncoesUteis.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +33,21 @@ template <typename F> void guarded(const QString& funcao, F&& work)
         GravaLogErro(QStringLiteral("DemoControles"), QStringLiteral("demo_produto"), true,
                      QString::fromUtf8(e.what()), funcao);
     }
+}
+// The pictures of the marker column: a ticked and an empty box.
+QPixmap marcador(bool marcado)
+{
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::darkGray, 1));
+    painter.drawRect(QRectF(0.5, 0.5, 13, 13));
+    if (marcado) {
+        painter.setPen(QPen(QColor(0, 128, 0), 2));
+        painter.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(6, 10), QPointF(11, 3)}));
+    }
+    return p;
 }
 } // namespace
 
@@ -93,9 +107,14 @@ void DemoControles::criaTabelas()
 void DemoControles::montaTela()
 {
     auto* layout = new QVBoxLayout(this);
-    grade = new QTableView(this);
-    grade->setModel(new QueryTableModel(m_produtos.get(), grade));
-    grade->verticalHeader()->hide();
+    grade = new TDBGridC(this);
+    grade->setObjectName(QStringLiteral("grade"));
+    grade->setDataSource(m_dsProdutos);
+    grade->set_01OrdenaPorTitulo(true);
+    grade->set_10UsaCampoMarcador(true);
+    grade->set_11CampoMarcador(QStringLiteral("ativo"));
+    grade->set_12ImgTrue(marcador(true));
+    grade->set_13ImgFalse(marcador(false));
     layout->addWidget(grade, 1);
 
     auto* campos = new QGridLayout;

@@ -9,10 +9,10 @@ class Connection;
 class DataSource;
 class QComboBox;
 class QLabel;
-class QTableView;
 class Query;
 class TDBComboBoxC;
 class TDBEditC;
+class TDBGridC;
 class TDBLookupComboBoxC;
 class TDBMemoC;
 class TEnterTabC;
@@ -30,7 +30,7 @@ public:
 
     Query& produtos() const { return *m_produtos; }
 
-    QTableView* grade;
+    TDBGridC* grade;
     QLabel* lbDescricao;
     TDBEditC* edtDescricao;
     TDBEditC* edtPreco;

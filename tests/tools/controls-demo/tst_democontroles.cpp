@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
+#include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TDBMemoC.h"
 #include "platform/data/Connection.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -102,6 +104,36 @@ private slots:
                                      q.value(6).toString()};
         QCOMPARE(gravado,
                  QStringList({"Caneta azul", "12.50", "", "(65)99999-8888", "KG", "3", "Tinta azul"}));
+    }
+
+    // The grid shows the same rows the controls edit: a title sorts them, a marker click
+    // toggles the flag of the row, and the controls follow the grid's current row.
+    void theGridDrivesTheControls()
+    {
+        DemoControles& d = *m_demo;
+        TDBGridC& g = *d.grade;
+        const int descricao = g.columnOf(QStringLiteral("descricao"));
+        const int ativo = g.columnOf(QStringLiteral("ativo"));
+        QHeaderView* titulos = g.horizontalHeader();
+        const QPoint titulo(titulos->sectionViewportPosition(descricao) + 5, titulos->height() / 2);
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, titulo);
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, titulo);
+        QCOMPARE(d.produtos().indexFieldNames(), QStringLiteral("descricao DESC"));
+        QCOMPARE(g.model()->headerData(descricao, Qt::Horizontal).toString(), QStringLiteral("Descrição ↑"));
+        QCOMPARE(g.columnTitle(descricao), QStringLiteral("Descrição"));
+
+        const QRect celula = g.visualRect(g.model()->index(0, ativo));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula.center()); // selects the cell
+        QCOMPARE(d.edtDescricao->text(), QStringLiteral("Produto 30"));
+        const bool antes = d.produtos().fieldByName(QStringLiteral("ativo")).asBoolean();
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula.center());
+        QCOMPARE(d.produtos().fieldByName(QStringLiteral("ativo")).asBoolean(), !antes);
+        QTest::mouseClick(g.viewport(), Qt::RightButton, {}, celula.center());
+        QCOMPARE(d.produtos().fieldByName(QStringLiteral("ativo")).asBoolean(), !antes);
+        QTest::mouseClick(botao(d, QStringLiteral("Gravar")), Qt::LeftButton);
+        QCOMPARE(
+            m_conn->scalar(QStringLiteral("select ativo from demo_produto where codproduto = 30")).toBool(),
+            !antes);
     }
 
     void aFilterNarrowsTheListWithBoundValues()
