@@ -1,7 +1,6 @@
 #include "security/PermissaoFuncionario.h"
 
 #include "database/TDMConexao.h"
-#include "platform/data/DbError.h"
 #include "platform/data/Query.h"
 #include "security/FuncionarioLogado.h"
 #include "security/uADM.h"
@@ -12,6 +11,8 @@
 #include <QSet>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 const QString kUnidade = QStringLiteral("UFuncoesFormularioPadrao");
@@ -107,6 +108,28 @@ bool liberadoPeloAdministrador()
         return false;
     }
 }
+
+// Reads the employee's rows of `modulo`, lets `decide` apply them and name what has no row yet,
+// then creates those rows. A failure is logged and shown; every denial read before it holds.
+void aplica(Query& q, const QString& modulo, const QString& tipo, const QString& funcao,
+            const std::function<QList<NovaPermissao>(const QHash<QString, bool>&)>& decide)
+{
+    int usuario = 0;
+    QList<NovaPermissao> novas;
+    try {
+        usuario = CodFuncionarioLogado();
+        abre(q, usuario, modulo);
+        novas = decide(habilitados(q));
+    } catch (const std::exception& e) {
+        registraErro(e, funcao);
+        return;
+    }
+    try {
+        cria(q, usuario, modulo, tipo, novas);
+    } catch (const std::exception& e) {
+        registraErro(e, funcao);
+    }
+}
 } // namespace
 
 QString CaptionPermissao(const QString& titulo)
@@ -121,7 +144,8 @@ bool PermissaoFuncionario(const QString& modulo, int codigo, const QString& camp
         QString operacao = campooperacao;
         QString titulo = caption;
         if (!operacaoDoCodigo(codigo, operacao, titulo))
-            throw DbError(QStringLiteral("Código de operação %1 desconhecido").arg(codigo));
+            throw std::invalid_argument(
+                QStringLiteral("Código de operação %1 desconhecido").arg(codigo).toStdString());
         const int usuario = CodFuncionarioLogado();
         Query& q = DMConexao().TabPermissaoFuncionario();
         q.close();
@@ -142,73 +166,51 @@ bool PermissaoFuncionario(const QString& modulo, int codigo, const QString& camp
 
 void DesabilitaCamposLista(const QString& modulo, QList<ColunaLista>& colunas)
 {
-    const QString funcao = QStringLiteral("DesabilitaCamposLista");
     Query& q = DMConexao().TabPermissaoFuncionarioLista();
-    int usuario = 0;
-    QList<NovaPermissao> novas;
-    try {
-        usuario = CodFuncionarioLogado();
-        abre(q, usuario, modulo);
-        const QHash<QString, bool> lidos = habilitados(q);
-        QSet<QString> pedidos;
-        for (ColunaLista& coluna : colunas) {
-            const auto it = lidos.constFind(coluna.campo);
-            if (it == lidos.cend()) {
-                if (!pedidos.contains(coluna.campo)) {
-                    pedidos.insert(coluna.campo);
-                    novas.append({coluna.campo, coluna.titulo});
-                }
-            } else if (!*it) {
-                coluna.visivel = false;
-            }
-        }
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-        return;
-    }
-    // Every denial read holds whether or not the new rows can be written.
-    try {
-        cria(q, usuario, modulo, kGeral, novas);
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-    }
+    aplica(q, modulo, kGeral, QStringLiteral("DesabilitaCamposLista"),
+           [&](const QHash<QString, bool>& lidos) {
+               QList<NovaPermissao> novas;
+               QSet<QString> pedidos;
+               for (ColunaLista& coluna : colunas) {
+                   const auto it = lidos.constFind(coluna.campo);
+                   if (it == lidos.cend()) {
+                       if (!pedidos.contains(coluna.campo)) {
+                           pedidos.insert(coluna.campo);
+                           novas.append({coluna.campo, coluna.titulo});
+                       }
+                   } else if (!*it) {
+                       coluna.visivel = false;
+                   }
+               }
+               return novas;
+           });
 }
 
 void DesabilitaCamposTabela(const QString& modulo, Query& tabela)
 {
-    const QString funcao = QStringLiteral("DesabilitaCamposTabela");
     Query& q = DMConexao().TabPermissaoFuncionarioCadastro1();
-    int usuario = 0;
-    QList<NovaPermissao> novas;
-    try {
-        usuario = CodFuncionarioLogado();
-        abre(q, usuario, modulo);
-        const QHash<QString, bool> lidos = habilitados(q);
-        QStringList nossos = tabela.property(kSomenteLeituraPorPermissao).toStringList();
-        // Kept even when a field fails half-way, so that every change made is known next time.
-        const auto guarda = qScopeGuard([&] { tabela.setProperty(kSomenteLeituraPorPermissao, nossos); });
-        for (const auto& campo : tabela.fields()) {
-            const auto it = lidos.constFind(campo->name());
-            if (it == lidos.cend()) {
-                novas.append({campo->name(), campo->displayLabel()});
-            } else if (!*it) {
-                if (!campo->isReadOnly()) {
-                    campo->setReadOnly(true);
-                    nossos.append(campo->name());
-                }
-                continue;
-            }
-            // Allowed (or new): lift only a read-only this check set.
-            if (nossos.removeAll(campo->name()) > 0)
-                campo->setReadOnly(false);
-        }
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-        return;
-    }
-    try {
-        cria(q, usuario, modulo, kCadastro, novas);
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-    }
+    aplica(q, modulo, kCadastro, QStringLiteral("DesabilitaCamposTabela"),
+           [&](const QHash<QString, bool>& lidos) {
+               QList<NovaPermissao> novas;
+               QStringList nossos = tabela.property(kSomenteLeituraPorPermissao).toStringList();
+               // Kept even when a field fails half-way, so that every change made is known next time.
+               const auto guarda =
+                   qScopeGuard([&] { tabela.setProperty(kSomenteLeituraPorPermissao, nossos); });
+               for (const auto& campo : tabela.fields()) {
+                   const auto it = lidos.constFind(campo->name());
+                   if (it == lidos.cend()) {
+                       novas.append({campo->name(), campo->displayLabel()});
+                   } else if (!*it) {
+                       if (!campo->isReadOnly()) {
+                           campo->setReadOnly(true);
+                           nossos.append(campo->name());
+                       }
+                       continue;
+                   }
+                   // Allowed (or new): lift only a read-only this check set.
+                   if (nossos.removeAll(campo->name()) > 0)
+                       campo->setReadOnly(false);
+               }
+               return novas;
+           });
 }

@@ -31,6 +31,11 @@ int SessaoTeste::entraComo(const QString& nome, const QString& usuario, const QS
     return entra(usuario, senha);
 }
 
+int SessaoTeste::entraComoCaixa()
+{
+    return entraComo(QStringLiteral("CAIXA"), QStringLiteral("caixa"), QStringLiteral("123"), false);
+}
+
 int SessaoTeste::entra(const QString& usuario, const QString& senha)
 {
     Query& logado = DMConexao().QFuncionarioLogado();

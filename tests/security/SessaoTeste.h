@@ -19,6 +19,8 @@ public:
 
     // Adds an employee and logs him in; answers his code.
     int entraComo(const QString& nome, const QString& usuario, const QString& senha, bool administrador);
+    // Adds CAIXA (user "caixa", password "123", no administrator) and logs him in.
+    int entraComoCaixa();
     // Logs a known employee in; answers his code.
     int entra(const QString& usuario, const QString& senha);
     // The code of the suite's first user, "admin" with password "admin".

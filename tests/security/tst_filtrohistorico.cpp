@@ -68,8 +68,7 @@ private slots:
     {
         m_sessao = std::make_unique<SessaoTeste>();
         m_admin = m_sessao->administrador();
-        m_caixa = m_sessao->entraComo(QStringLiteral("CAIXA"), QStringLiteral("caixa"), QStringLiteral("123"),
-                                      false);
+        m_caixa = m_sessao->entraComoCaixa();
         m_sinop = cidade(QStringLiteral("Sinop"));
         m_sorriso = cidade(QStringLiteral("Sorriso"));
         m_historico = std::make_unique<Query>(DMConexao().DBPostgres());

@@ -116,8 +116,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         m_sessao = std::make_unique<SessaoTeste>();
-        m_caixa = m_sessao->entraComo(QStringLiteral("CAIXA"), QStringLiteral("caixa"), QStringLiteral("123"),
-                                      false);
+        m_caixa = m_sessao->entraComoCaixa();
         consulta(banco(), QStringLiteral(
                               "create table produtoteste (codprodutoteste serial primary key, "
                               "nome varchar(40) not null check (nome <> ''), foto bytea, observacao text, "

@@ -110,8 +110,7 @@ private slots:
     {
         m_sessao = std::make_unique<SessaoTeste>();
         m_admin = m_sessao->administrador();
-        m_caixa = m_sessao->entraComo(QStringLiteral("CAIXA"), QStringLiteral("caixa"), QStringLiteral("123"),
-                                      false);
+        m_caixa = m_sessao->entraComoCaixa();
     }
     void cleanupTestCase()
     {
@@ -378,6 +377,15 @@ private slots:
         const QString log = m_sessao->ambiente().log();
         for (const char* funcao : {"PermissaoFuncionario", "DesabilitaCamposLista", "DesabilitaCamposTabela"})
             QVERIFY2(log.contains(QString::fromLatin1(funcao)), funcao);
+    }
+
+    void codigoDesconhecidoNega()
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(false);
+        QVERIFY(!PermissaoFuncionario(kModulo, 9, QStringLiteral("Excluir"), QStringLiteral("Excluir")));
+        QVERIFY(linhas().isEmpty());
+        QVERIFY(m_sessao->ambiente().log().contains(QStringLiteral("Código de operação 9 desconhecido")));
     }
 
     void ninguemLogadoNega()
