@@ -370,6 +370,14 @@ void TDBGridC::onTitleClicked(int column)
     callHandler([&] { ordenaPorTitulo(column); }, objectName() + QStringLiteral(".OnTitleClick"));
 }
 
+void TDBGridC::setSortField(const QString& field, const QString& sortField)
+{
+    if (sortField.isEmpty() || sortField == field)
+        m_sortFields.remove(field);
+    else
+        m_sortFields.insert(field, sortField);
+}
+
 void TDBGridC::ordenaPorTitulo(int column)
 {
     if (_03AntesdeOrdenarLista)
@@ -379,10 +387,11 @@ void TDBGridC::ordenaPorTitulo(int column)
     if (!q)
         return;
     const QString field = m_columns[column].field;
-    const QString ascending = field + QStringLiteral(" ASC");
+    const QString sortField = m_sortFields.value(field, field);
+    const QString ascending = sortField + QStringLiteral(" ASC");
     const bool wasAscending = q->indexFieldNames() == ascending;
     // The query re-sorts the rows it holds; the database is not asked again.
-    q->setIndexFieldNames(wasAscending ? field + QStringLiteral(" DESC") : ascending);
+    q->setIndexFieldNames(wasAscending ? sortField + QStringLiteral(" DESC") : ascending);
     m_markedField = field;
     m_mark = wasAscending ? SortMark::Descending : SortMark::Ascending;
     m_proxy->titlesChanged();

@@ -3,6 +3,7 @@
 #include "controls/Eventos.h"
 #include "controls/GridLayout.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
@@ -74,6 +75,10 @@ public:
     // Called after a left click has been handled as a marker click, also when it hit no
     // marker column.
     TNotifyEvent _OnDepoisExecutarMarcador;
+
+    // A title click on the column of `field` sorts by `sortField` instead: for a value shown as
+    // text that does not sort as its value (a date and time as dd/mm/yyyy). Empty: the field itself.
+    void setSortField(const QString& field, const QString& sortField);
 
     // Plain titles without sort markers on every column.
     void LimparTitulos();
@@ -154,6 +159,7 @@ private:
     QList<GridColumn> m_columns; // by model column once the query has fields
     QList<bool> m_markerColumns; // by model column
     QString m_markedField;
+    QHash<QString, QString> m_sortFields; // field -> the field a title click sorts by
     SortMark m_mark = SortMark::None;
     bool m_applying = false;
     bool m_following = false;

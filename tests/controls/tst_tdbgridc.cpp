@@ -299,6 +299,20 @@ private slots:
         QCOMPARE(m_grid->sortMark(nome), mark);
     }
 
+    // A date shown as text sorts by its hidden timestamp; the marker stays on the column clicked.
+    void titleSortsByAnotherField()
+    {
+        m_grid = showGrid(m_dsCities.get());
+        m_grid->set_01OrdenaPorTitulo(true);
+        m_grid->setSortField(QStringLiteral("nomecidade"), QStringLiteral("codcidade"));
+        const int nome = m_grid->columnOf(QStringLiteral("nomecidade"));
+        clickTitle(*m_grid, nome);
+        QCOMPARE(m_cities->indexFieldNames(), QStringLiteral("codcidade ASC"));
+        clickTitle(*m_grid, nome);
+        QCOMPARE(m_cities->indexFieldNames(), QStringLiteral("codcidade DESC"));
+        QCOMPARE(m_grid->sortMark(nome), TDBGridC::SortMark::Descending);
+    }
+
     void titleClickKeepsTheCurrentRecordAndColumn()
     {
         m_grid = showGrid(m_dsCities.get());
