@@ -1,0 +1,192 @@
+#include "forms/TFHistoricoPadrao.h"
+
+#include "controls/TDBGridC.h"
+#include "forms/FiltroLista.h"
+#include "forms/TFVisualizaHistoricoRegistro.h"
+#include "platform/data/DataSource.h"
+#include "security/FiltroHistorico.h"
+#include "security/PermissaoFuncionario.h"
+#include "security/uADM.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// A group box holding two radio buttons, the first one checked.
+std::pair<QRadioButton*, QRadioButton*> grupoDeDois(QWidget* pai, QLayout* onde, const QString& titulo,
+                                                    const QString& primeiro, const QString& segundo)
+{
+    auto* grupo = new QGroupBox(titulo, pai);
+    auto* layout = new QHBoxLayout(grupo);
+    auto* a = new QRadioButton(primeiro, grupo);
+    auto* b = new QRadioButton(segundo, grupo);
+    a->setChecked(true);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    onde->addWidget(grupo);
+    return {a, b};
+}
+} // namespace
+
+TFHistoricoPadrao::TFHistoricoPadrao(QWidget* parent) : ModalDialog(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Histórico"));
+    resize(597, 448);
+    auto* layout = new QVBoxLayout(this);
+    Paginas = new QTabWidget(this);
+    auto* registros = new QWidget(Paginas);
+    Paginas->addTab(registros, QStringLiteral("Registros"));
+    layout->addWidget(Paginas);
+    auto* pagina = new QVBoxLayout(registros);
+
+    dsHistoricoRegistro = new DataSource(this);
+    dsHistoricoRegistro->setObjectName(QStringLiteral("dsHistoricoRegistro"));
+    dsHistoricoRegistro->setAutoEdit(false);
+    DGLista = new TDBGridC(registros);
+    DGLista->setObjectName(QStringLiteral("DGLista"));
+    DGLista->setDataSource(dsHistoricoRegistro);
+    DGLista->set_01OrdenaPorTitulo(true);
+    DGLista->setSortField(QString::fromLatin1(kCampoDataHora), QString::fromLatin1(kCampoOrdemDataHora));
+    pagina->addWidget(DGLista, 1);
+
+    auto* pesquisa = new QGroupBox(QStringLiteral(" Pesquisa "), registros);
+    auto* pesquisaLayout = new QHBoxLayout(pesquisa);
+    edtFiltro = new QLineEdit(pesquisa);
+    edtFiltro->setObjectName(QStringLiteral("edtFiltro"));
+    pesquisaLayout->addWidget(edtFiltro);
+    pagina->addWidget(pesquisa);
+
+    auto* filtros = new QHBoxLayout;
+    auto* periodo = new QGroupBox(QStringLiteral(" Filtro Período "), registros);
+    auto* periodoLayout = new QHBoxLayout(periodo);
+    dtInicial = new QDateEdit(periodo);
+    dtFinal = new QDateEdit(periodo);
+    for (QDateEdit* d : {dtInicial, dtFinal})
+        d->setCalendarPopup(true);
+    btnFiltroData = new QPushButton(QStringLiteral("Filtrar"), periodo);
+    btnFiltroData->setAutoDefault(false);
+    periodoLayout->addWidget(new QLabel(QStringLiteral("De:"), periodo));
+    periodoLayout->addWidget(dtInicial);
+    periodoLayout->addWidget(new QLabel(QStringLiteral("Até:"), periodo));
+    periodoLayout->addWidget(dtFinal);
+    periodoLayout->addWidget(btnFiltroData);
+    filtros->addWidget(periodo);
+    std::tie(rbUsuarioLogado, rbUsuarioTodos) =
+        grupoDeDois(registros, filtros, QStringLiteral(" Filtro Usuário "), QStringLiteral("Logado"),
+                    QStringLiteral("Todos"));
+    std::tie(rbRegistroSelecionado, rbRegistroTodos) =
+        grupoDeDois(registros, filtros, QStringLiteral("Filtro Registro "), QStringLiteral("Selecionado"),
+                    QStringLiteral("Todos"));
+    pagina->addLayout(filtros);
+
+    connect(btnFiltroData, &QPushButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
+    // Only a click of the user counts, not the button going back to "Logado".
+    connect(rbUsuarioTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgUsuarioClick);
+    connect(rbUsuarioLogado, &QRadioButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
+    connect(rbRegistroSelecionado, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
+    connect(rbRegistroTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
+    connect(edtFiltro, &QLineEdit::textChanged, this, &TFHistoricoPadrao::edtFiltroChange);
+    connect(DGLista, &QAbstractItemView::doubleClicked, this, &TFHistoricoPadrao::abreVisualizacao);
+}
+
+void TFHistoricoPadrao::registraErro(const QString& funcao, const std::exception& e)
+{
+    GravaLogErro(QStringLiteral("TFHistoricoPadrao"), QString(), true, QString::fromUtf8(e.what()), funcao);
+}
+
+void TFHistoricoPadrao::showEvent(QShowEvent* event)
+{
+    ModalDialog::showEvent(event);
+    try {
+        const auto [inicio, fim] = MesDe(QDate::currentDate());
+        dtInicial->setDate(inicio);
+        dtFinal->setDate(fim);
+        rbUsuarioLogado->setChecked(true);
+        rbRegistroSelecionado->setChecked(true);
+        FiltrarHistoricoRegistro();
+    } catch (const std::exception& e) {
+        registraErro(QStringLiteral("FormShow"), e);
+    }
+}
+
+void TFHistoricoPadrao::FiltrarHistoricoRegistro()
+{
+    try {
+        edtFiltro->clear();
+        Query* historico = dsHistoricoRegistro->query();
+        if (!historico)
+            return;
+        FiltroHistorico filtro;
+        filtro.inicio = dtInicial->date();
+        filtro.fim = dtFinal->date();
+        filtro.modulo = modulo;
+        filtro.codigoSelecionado = CodigoSelecionado;
+        filtro.todosUsuarios = rbUsuarioTodos->isChecked();
+        filtro.todosRegistros = rbRegistroTodos->isChecked();
+        FiltraHistorico(*historico, filtro);
+    } catch (const std::exception& e) {
+        GravaLogErro(QStringLiteral("FHistoricoPadrao"), QString(), true, QString::fromUtf8(e.what()),
+                     QStringLiteral("FiltrarHistoricoRegistro"));
+    }
+}
+
+void TFHistoricoPadrao::rgUsuarioClick()
+{
+    try {
+        if (!SolicitarLiberacaoADM(QString(), QString()))
+            rbUsuarioLogado->setChecked(true);
+    } catch (const std::exception& e) {
+        rbUsuarioLogado->setChecked(true);
+        registraErro(QStringLiteral("rgUsuarioClick"), e);
+    }
+    FiltrarHistoricoRegistro();
+}
+
+void TFHistoricoPadrao::rgFiltroRegistroClick()
+{
+    ExibeAlerta(rbRegistroSelecionado->isChecked()
+                    ? QStringLiteral("Será Exibido o Histórico do Item Selecionado na Lista Principal!")
+                    : QStringLiteral("Será Exibido o Histórico de todos os Itens deste Módulo!"),
+                TAPressioneESC);
+    FiltrarHistoricoRegistro();
+}
+
+void TFHistoricoPadrao::edtFiltroChange()
+{
+    Query* historico = dsHistoricoRegistro->query();
+    if (!historico)
+        return;
+    QStringList visiveis;
+    for (int ordem = 0; ordem < DGLista->columnCount(); ++ordem) {
+        const int coluna = DGLista->columnAtOrder(ordem);
+        if (coluna >= 0 && DGLista->isColumnVisible(coluna))
+            visiveis << DGLista->columnField(coluna);
+    }
+    PesquisaFiltrarLista(*historico, visiveis, edtFiltro->text(), 1);
+}
+
+void TFHistoricoPadrao::abreVisualizacao()
+{
+    if (!dsHistoricoRegistro->query() || dsHistoricoRegistro->query()->isEmpty())
+        return;
+    TFVisualizaHistoricoRegistro janela(dsHistoricoRegistro, this);
+    janela.exec();
+}
+
+bool ChamaHistorico(TFHistoricoPadrao& janela)
+{
+    if (!PermissaoFuncionario(janela.modulo, cpHistorico))
+        return false;
+    janela.exec();
+    return true;
+}

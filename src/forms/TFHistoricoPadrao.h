@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/dialogs/ModalDialog.h"
+
+class DataSource;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TDBGridC;
+
+// A module's change history: the entries of a period, of the logged-in employee or all (the
+// latter behind an administrator's authorisation), of the record selected in the module's list
+// or all, narrowed by typed words. A double click shows an entry's text. Each module points
+// dsHistoricoRegistro at its history query (the SQL of SqlHistorico) and sets its caption.
+class TFHistoricoPadrao : public ModalDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFHistoricoPadrao(QWidget* parent = nullptr);
+
+    QString modulo;
+    int CodigoSelecionado = 0;
+    int codigoultimaordenacao = 0;
+
+    QTabWidget* Paginas;
+    TDBGridC* DGLista;
+    DataSource* dsHistoricoRegistro;
+    QLineEdit* edtFiltro;
+    QDateEdit* dtInicial;
+    QDateEdit* dtFinal;
+    QPushButton* btnFiltroData;
+    QRadioButton* rbUsuarioLogado;
+    QRadioButton* rbUsuarioTodos;
+    QRadioButton* rbRegistroSelecionado;
+    QRadioButton* rbRegistroTodos;
+
+    // Reads the entries again for the period, user and record chosen.
+    void FiltrarHistoricoRegistro();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rgUsuarioClick();
+    void rgFiltroRegistroClick();
+    void edtFiltroChange();
+    void abreVisualizacao();
+    void registraErro(const QString& funcao, const std::exception& e);
+
+    bool m_mudandoUsuario = false;
+};
+
+// Opens a module's history window modally when the logged-in employee may see the module's
+// history (permission "Histórico"); answers whether it was shown.
+bool ChamaHistorico(TFHistoricoPadrao& janela);
