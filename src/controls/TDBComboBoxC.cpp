@@ -48,7 +48,8 @@ Field* TDBComboBoxC::field() const
 void TDBComboBoxC::refresh()
 {
     if (!m_link->isBound()) {
-        lineEdit()->setReadOnly(false);
+        if (lineEdit())
+            lineEdit()->setReadOnly(false);
         setEnabled(true);
         return;
     }
@@ -59,7 +60,8 @@ void TDBComboBoxC::refresh()
     setCurrentIndex(findText(text));
     setEditText(text);
     m_showing = false;
-    lineEdit()->setReadOnly(!m_link->acceptsTyping());
+    if (lineEdit())
+        lineEdit()->setReadOnly(!m_link->acceptsTyping());
     setEnabled(m_link->acceptsTyping());
 }
 

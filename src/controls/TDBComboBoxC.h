@@ -8,7 +8,8 @@ class DataSource;
 class Field;
 class FieldLink;
 
-// A text field chosen from a list of items or typed; the field holds the text.
+// A text field chosen from a list of items or typed; the field holds the text. Made not
+// editable (setEditable(false)) it is a fixed list.
 class TDBComboBoxC : public FieldControl<QComboBox>
 {
     Q_OBJECT

@@ -124,24 +124,28 @@ void TFCadastroPadrao::NavegacaoUltimo()
 void TFCadastroPadrao::BtnPrimeiroClick()
 {
     LimpaControleAtivo();
+    GravaAntesDeNavegar();
     NavegacaoPrimeiro();
 }
 
 void TFCadastroPadrao::BtnAnteriorClick()
 {
     LimpaControleAtivo();
+    GravaAntesDeNavegar();
     NavegacaoAnterior();
 }
 
 void TFCadastroPadrao::BtnProximoClick()
 {
     LimpaControleAtivo();
+    GravaAntesDeNavegar();
     NavegacaoProximo();
 }
 
 void TFCadastroPadrao::BtnUltimoClick()
 {
     LimpaControleAtivo();
+    GravaAntesDeNavegar();
     NavegacaoUltimo();
 }
 

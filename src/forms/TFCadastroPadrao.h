@@ -33,10 +33,12 @@ public:
 protected:
     virtual void FormShow();
     void DSTabelaStateChange();
-    virtual void BtnPrimeiroClick();
-    virtual void BtnAnteriorClick();
-    virtual void BtnProximoClick();
-    virtual void BtnUltimoClick();
+    // A module saves a pending change here, without a message, before the window moves on.
+    virtual void GravaAntesDeNavegar() {}
+    void BtnPrimeiroClick();
+    void BtnAnteriorClick();
+    void BtnProximoClick();
+    void BtnUltimoClick();
     void BtnSairClick();
 
     void showEvent(QShowEvent* event) override;

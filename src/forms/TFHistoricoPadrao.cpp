@@ -190,3 +190,19 @@ bool ChamaHistorico(TFHistoricoPadrao& janela)
     janela.exec();
     return true;
 }
+
+void ConfiguraHistorico(Query& historico, const QString& colunaRegistro, const QString& rotuloRegistro)
+{
+    for (const char* oculto : {"codhistoricoregistro", "codfuncionario", "modulo", "tabelabanco",
+                               "sequenciaregistro", "informacoes", kCampoOrdemDataHora})
+        historico.setFieldVisible(QString::fromLatin1(oculto), false);
+    const std::pair<QString, QString> titulos[] = {
+        {QString::fromLatin1(kCampoDataHora), QStringLiteral("Data / Hora")},
+        {QStringLiteral("fhnome"), QStringLiteral("Funcionário")},
+        {QStringLiteral("codregistro"), QStringLiteral("Código")},
+        {colunaRegistro, rotuloRegistro},
+        {QStringLiteral("tipoalteracao"), QStringLiteral("Operação")},
+    };
+    for (const auto& [campo, titulo] : titulos)
+        historico.setDisplayLabel(campo, titulo);
+}

@@ -3,6 +3,7 @@
 #include "shell/dialogs/ModalDialog.h"
 
 class DataSource;
+class Query;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,10 @@ private:
 
     bool m_mudandoUsuario = false;
 };
+
+// The titles of a module's history query as its window shows them; `colunaRegistro` shows the
+// record each entry is about, titled `rotuloRegistro`. The other columns are hidden.
+void ConfiguraHistorico(Query& historico, const QString& colunaRegistro, const QString& rotuloRegistro);
 
 // Opens a module's history window modally when the logged-in employee may see the module's
 // history (permission "Histórico"); answers whether it was shown.

@@ -3,7 +3,9 @@
 #include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
+#include "database/cFuncoesConexaoBanco.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
+#include "modules/emitente/UCEmitente.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
@@ -114,10 +116,12 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     }
 
     InstalaJanelaADM();
+    UCEmitente::RegistraEmitente();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {
         RegistrarProgressoAtualizacao(nullptr);
+        RegistraChamaEmitente(nullptr);
         LiberaModulosDados();
     });
 

@@ -111,6 +111,9 @@ public:
     void edit();   // on an empty query: append
     void append(); // the new row goes to the end
     void post();
+    // Asks the controls showing the row to write what the user typed, without posting: checks
+    // that run before a save then see it.
+    void updateRecord() { emit aboutToPost(); }
     void cancel();
     void remove();
     bool isModified() const { return m_modified; }

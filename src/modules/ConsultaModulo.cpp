@@ -1,0 +1,17 @@
+#include "modules/ConsultaModulo.h"
+
+#include "platform/data/Query.h"
+
+std::unique_ptr<Query> ConsultaModulo(Connection& connection, const QString& sql, Rotulos rotulos,
+                                      bool cadastro)
+{
+    auto q = std::make_unique<Query>(connection);
+    q->setSql(sql);
+    for (const auto& [campo, rotulo] : rotulos)
+        q->setDisplayLabel(QString::fromLatin1(campo), QString::fromUtf8(rotulo));
+    if (cadastro) {
+        q->setCachedUpdates(true);
+        q->setDefaultValues(true);
+    }
+    return q;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+class Connection;
+class Query;
+
+using Rotulos = std::initializer_list<std::pair<const char*, const char*>>;
+
+// A module's query with its columns' titles; a record query (`cadastro`) keeps its changes
+// until they are applied and takes the table's defaults (its key from the sequence) on append.
+std::unique_ptr<Query> ConsultaModulo(Connection& connection, const QString& sql, Rotulos rotulos,
+                                      bool cadastro);

@@ -1,0 +1,108 @@
+#include "modules/cidade/UCCidade.h"
+
+#include "controls/TDBEditC.h"
+#include "controls/TDBLookupComboBoxC.h"
+#include "forms/TFHistoricoPadrao.h"
+#include "forms/VerificacaoCampos.h"
+#include "modules/ControladorCadastro.h"
+#include "modules/ListaLookup.h"
+#include "modules/cidade/TDMCidade.h"
+#include "modules/cidade/TFCadastroCidade.h"
+#include "platform/data/DataSource.h"
+#include "shell/base/uFuncoesUteis.h"
+
+namespace {
+const ConstantesModulo kCidade{QStringLiteral("Cidade"), QStringLiteral("cidade"),
+                               QStringLiteral("codcidade")};
+
+ControladorCadastro& controlador()
+{
+    static ControladorCadastro c(
+        kCidade, []() -> Query& { return DMCidade().TabCidade(); }, [] { return new TFCadastroCidade; });
+    static const bool configurado = [] {
+        // A name is unique within its state: many states have a "Bom Jesus".
+        c.setVerificacao([](TFCadastroPadrao& janela) {
+            auto& cidade = static_cast<TFCadastroCidade&>(janela);
+            Query& r = DMCidade().TabCidade();
+            if (TestaCampoDuplicado(kCidade.tabela, &r.fieldByName(QStringLiteral("uf")),
+                                    r.fieldByName(kCidade.chave),
+                                    r.fieldByName(QStringLiteral("nomecidade"))))
+                return true;
+            cidade.edtCidade->setFocus();
+            return false;
+        });
+        return true;
+    }();
+    Q_UNUSED(configurado);
+    return c;
+}
+
+template <typename F> void registrando(const QString& funcao, F&& trabalho)
+{
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        GravaLogErro(kCidade.modulo, kCidade.tabela, true, QString::fromUtf8(e.what()), funcao);
+    }
+}
+} // namespace
+
+namespace UCCidade {
+
+void CriarDM()
+{
+    registrando(QStringLiteral("CriarDM"), [] { DMCidade(); });
+}
+
+void Novo(DataSource* lista)
+{
+    CriarDM();
+    controlador().Novo(lista);
+}
+
+void Alterar(DataSource* lista)
+{
+    CriarDM();
+    controlador().Alterar(lista);
+}
+
+void Excluir(DataSource* lista)
+{
+    CriarDM();
+    controlador().Excluir(lista);
+}
+
+bool Gravar(bool fecharAposGravar)
+{
+    return controlador().Gravar(fecharAposGravar);
+}
+
+void Cancelar()
+{
+    controlador().Cancelar();
+}
+
+void Lista(TDBLookupComboBoxC* lookup)
+{
+    registrando(QStringLiteral("Lista"), [&] {
+        TDMCidade& dm = DMCidade();
+        ListaLookup(lookup, dm.QListaLoockupCidade(), dm.DSListaLoockupCidade(), QStringLiteral("codcidade"),
+                    QStringLiteral("nomecidade"));
+    });
+}
+
+void ChamaHistorico(DataSource* lista)
+{
+    registrando(QStringLiteral("ChamaHistorico"), [&] {
+        TFHistoricoPadrao janela;
+        janela.setWindowTitle(QStringLiteral("Histórico Cidade"));
+        janela.setObjectName(QStringLiteral("FHistoricoCidade"));
+        janela.modulo = kCidade.modulo;
+        if (lista && lista->query() && !lista->query()->isEmpty())
+            janela.CodigoSelecionado = lista->query()->fieldByName(kCidade.chave).asInteger();
+        janela.dsHistoricoRegistro->setQuery(&DMCidade().QHistoricoRegistroCidade());
+        ::ChamaHistorico(janela);
+    });
+}
+
+} // namespace UCCidade

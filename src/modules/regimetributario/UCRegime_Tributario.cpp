@@ -1,0 +1,71 @@
+#include "modules/regimetributario/UCRegime_Tributario.h"
+
+#include "modules/ControladorCadastro.h"
+#include "modules/ListaLookup.h"
+#include "modules/regimetributario/TDMRegime_Tributario.h"
+#include "modules/regimetributario/TFCadastroRegime_Tributario.h"
+#include "platform/data/Query.h"
+#include "shell/base/uFuncoesUteis.h"
+
+namespace {
+const ConstantesModulo kRegime{QStringLiteral("Regime_Tributário"), QStringLiteral("regimetributario"),
+                               QStringLiteral("codregime")};
+
+ControladorCadastro& controlador()
+{
+    static ControladorCadastro c(
+        kRegime, []() -> Query& { return DMRegime_Tributario().TabRegime_Tributario(); },
+        [] { return new TFCadastroRegime_Tributario; });
+    return c;
+}
+
+template <typename F> void registrando(const QString& funcao, F&& trabalho)
+{
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        GravaLogErro(kRegime.modulo, kRegime.tabela, true, QString::fromUtf8(e.what()), funcao);
+    }
+}
+} // namespace
+
+namespace UCRegime_Tributario {
+
+void CriarDM()
+{
+    registrando(QStringLiteral("CriarDM"), [] { DMRegime_Tributario(); });
+}
+
+void Novo(DataSource* lista)
+{
+    CriarDM();
+    controlador().Novo(lista);
+}
+
+void Alterar(DataSource* lista)
+{
+    CriarDM();
+    controlador().Alterar(lista);
+}
+
+bool Gravar(bool fecharAposGravar)
+{
+    return controlador().Gravar(fecharAposGravar);
+}
+
+void Cancelar()
+{
+    controlador().Cancelar();
+}
+
+void Lista(TDBLookupComboBoxC* lookup)
+{
+    registrando(QStringLiteral("Lista"), [&] {
+        TDMRegime_Tributario& dm = DMRegime_Tributario();
+        dm.QListaLoockupRegime_Tributario().setIndexFieldNames(QStringLiteral("nomeregime"));
+        ListaLookup(lookup, dm.QListaLoockupRegime_Tributario(), dm.DSListaLoockupRegime_Tributario(),
+                    QStringLiteral("codregime"), QStringLiteral("nomeregime"));
+    });
+}
+
+} // namespace UCRegime_Tributario

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// Acts on the next modal window of type T once it is shown (the controllers open their
+// windows with exec()). Gives up after a few seconds so that a window that never comes does
+// not hang the test.
+template <typename T> void quandoAbrir(std::function<void(T&)> acao)
+{
+    auto* espera = new QTimer;
+    auto tentativas = std::make_shared<int>(0);
+    espera->setInterval(10);
+    QObject::connect(espera, &QTimer::timeout, [espera, acao, tentativas] {
+        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
+            janela && janela->isVisible()) {
+            espera->stop();
+            espera->deleteLater();
+            acao(*janela);
+        } else if (++*tentativas > 500) {
+            espera->stop();
+            espera->deleteLater();
+        }
+    });
+    espera->start();
+}
