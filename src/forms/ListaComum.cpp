@@ -53,7 +53,7 @@ TDBGridC* CriaGradeLista(QWidget* pai)
 }
 
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
-                            const QString& dica)
+                            const QString& dica, const QString& unidade, std::function<void()> clique)
 {
     auto* botao = new QPushButton(legenda, pai);
     botao->setObjectName(nome);
@@ -61,6 +61,9 @@ QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome
     botao->setAutoDefault(false);
     botao->setFocusPolicy(Qt::NoFocus); // a click leaves the focus where the user was typing
     barra->addWidget(botao);
+    QObject::connect(botao, &QPushButton::clicked, botao, [unidade, nome, clique = std::move(clique)] {
+        ExecutaProtegido(unidade, nome + QStringLiteral("Click"), clique);
+    });
     return botao;
 }
 

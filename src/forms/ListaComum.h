@@ -36,9 +36,10 @@ private:
 
 // The list grid "DGLista": whole rows selected, title click sorting, no editing.
 TDBGridC* CriaGradeLista(QWidget* pai);
-// A button of a list window's bar, with its function key as hint (none when empty).
+// A button of a list window's bar, with its function key as hint (none when empty). A click
+// runs `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
-                            const QString& dica);
+                            const QString& dica, const QString& unidade, std::function<void()> clique);
 // The control being typed in hands its value on and runs its exit action.
 void LimpaControleAtivo(QWidget* janela);
 // Runs a handler of a window: an error is logged (and shown) under the window's unit and the

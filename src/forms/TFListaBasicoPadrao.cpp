@@ -31,13 +31,8 @@ TFListaBasicoPadrao::TFListaBasicoPadrao(QWidget* parent)
     auto* barra = new QHBoxLayout(PainelBotoes);
     const auto botao = [&](const char* nome, const char* legenda, const char* dica,
                            void (TFListaBasicoPadrao::*clique)()) {
-        QPushButton* b = CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome),
-                                        QString::fromUtf8(legenda), QString::fromLatin1(dica));
-        connect(b, &QPushButton::clicked, this, [this, clique, nome] {
-            guarded(QString::fromLatin1(nome) + QStringLiteral("Click"),
-                    [this, clique] { (this->*clique)(); });
-        });
-        return b;
+        return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
+                              QString::fromLatin1(dica), kUnidade, [this, clique] { (this->*clique)(); });
     };
     BtnNovo = botao("BtnNovo", "Novo", "F1", &TFListaBasicoPadrao::BtnNovoClick);
     BtnAlterar = botao("BtnAlterar", "Alterar", "F2", &TFListaBasicoPadrao::BtnAlterarClick);

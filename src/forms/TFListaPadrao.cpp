@@ -70,13 +70,8 @@ void TFListaPadrao::criaBotoes()
     auto* barra = new QHBoxLayout(PainelBotoes);
     const auto botao = [&](const char* nome, const char* legenda, const char* dica,
                            void (TFListaPadrao::*clique)()) {
-        QPushButton* b = CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome),
-                                        QString::fromUtf8(legenda), QString::fromLatin1(dica));
-        connect(b, &QPushButton::clicked, this, [this, clique, nome] {
-            guarded(QString::fromLatin1(nome) + QStringLiteral("Click"),
-                    [this, clique] { (this->*clique)(); });
-        });
-        return b;
+        return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
+                              QString::fromLatin1(dica), kUnidade, [this, clique] { (this->*clique)(); });
     };
     BtnNovo = botao("BtnNovo", "Novo", "F1", &TFListaPadrao::BtnNovoClick);
     BtnAlterar = botao("BtnAlterar", "Alterar", "F2", &TFListaPadrao::BtnAlterarClick);
@@ -122,10 +117,8 @@ void TFListaPadrao::criaRodape()
     rodape->addStretch(1);
 
     const auto botao = [&](const char* nome, const char* legenda, void (TFListaPadrao::*clique)()) {
-        QPushButton* b = CriaBotaoLista(PainelRodape, rodape, QString::fromLatin1(nome),
-                                        QString::fromUtf8(legenda), QString());
-        connect(b, &QPushButton::clicked, this, [this, clique] { (this->*clique)(); });
-        return b;
+        return CriaBotaoLista(PainelRodape, rodape, QString::fromLatin1(nome), QString::fromUtf8(legenda),
+                              QString(), kUnidade, [this, clique] { (this->*clique)(); });
     };
     BtnPrimeiro = botao("BtnPrimeiro", "Primeiro", &TFListaPadrao::BtnPrimeiroClick);
     BtnAnterior = botao("BtnAnterior", "Anterior", &TFListaPadrao::BtnAnteriorClick);

@@ -1,5 +1,5 @@
 #include "ScriptedDialogs.h"
-#include "SessaoTeste.h"
+#include "SessaoListas.h"
 #include "controls/TDBGridC.h"
 #include "database/TDMConexao.h"
 #include "forms/ConfiguracaoFormulario.h"
@@ -48,28 +48,20 @@ class TstConfiguracaoFormulario : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
-    int m_funcionario = 0;
+    std::unique_ptr<SessaoListas> m_sessao;
 
-    QVariant consulta(const QString& sql) { return ::consulta(m_sessao->banco(), sql); }
+    Connection& banco() { return m_sessao->banco(); }
+
+    QVariant consulta(const QString& sql) { return banco().scalar(sql); }
 
 private slots:
-    void initTestCase()
-    {
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_funcionario = m_sessao->entraComoCaixa();
-        Connection c(testServerSettings(m_sessao->banco()));
-        c.exec(QStringLiteral("delete from emitente; delete from cidade;"
-                              "insert into cidade (nomecidade, uf) values ('Cuiaba', 'MT'), ('Sinop', 'MT'),"
-                              " ('Porto Velho', 'RO')"));
-    }
+    void initTestCase() { m_sessao = std::make_unique<SessaoListas>(); }
 
     void cleanupTestCase() { m_sessao.reset(); }
 
     void init()
     {
-        Connection c(testServerSettings(m_sessao->banco()));
-        c.exec(
+        banco().exec(
             QStringLiteral("delete from configuracaoformulariolistas; delete from configuracaoformulario"));
     }
 
@@ -98,7 +90,7 @@ private slots:
             consulta(QStringLiteral("select concat_ws('|', codfuncionario, formulario, codigoultimaordenacao)"
                                     " from configuracaoformulario"))
                 .toString(),
-            QStringLiteral("%1|FListaTeste|7").arg(m_funcionario));
+            QStringLiteral("%1|FListaTeste|7").arg(m_sessao->caixa()));
 
         // Changed after the save: loading brings back what was stored.
         grade.restoreDefaultLayout();
@@ -165,7 +157,7 @@ private slots:
                                          "where nomelista = 'DGLista'"))
                      .toString(),
                  QString());
-        QVERIFY(m_sessao->ambiente().log().contains(QStringLiteral("Ordenação da lista DGLista")));
+        QVERIFY(m_sessao->log().contains(QStringLiteral("Ordenação da lista DGLista")));
         QCOMPARE(consulta(QStringLiteral("select count(*) from configuracaoformulariolistas")).toInt(), 2);
     }
 
@@ -189,10 +181,9 @@ private slots:
         FormularioTeste t(DMConexao().DBPostgres());
         t.abre();
         SalvaConfiguracaoFormulario(&t.form, 0);
-        ::consulta(m_sessao->banco(),
-                   QStringLiteral("update configuracaoformulariolistas set tamanhofonte = :t"),
-                   {{QStringLiteral("t"),
-                     armazenado.isValid() ? armazenado : QVariant(QMetaType::fromType<int>())}});
+        banco().exec(QStringLiteral("update configuracaoformulariolistas set tamanhofonte = :t"),
+                     {{QStringLiteral("t"),
+                       armazenado.isValid() ? armazenado : QVariant(QMetaType::fromType<int>())}});
         AplicaTamanhoFonte(t.grades[0], 11);
         int codigo = 0;
         CarregaConfiguracaoFormulario(&t.form, codigo);
@@ -205,14 +196,13 @@ private slots:
         t.abre();
         t.consultas[0]->setIndexFieldNames(QStringLiteral("uf"));
         SalvaConfiguracaoFormulario(&t.form, 0);
-        ::consulta(m_sessao->banco(),
-                   QStringLiteral("update configuracaoformulariolistas set ordenacao = 'bairro'"));
+        banco().exec(QStringLiteral("update configuracaoformulariolistas set ordenacao = 'bairro'"));
         ScriptedDialogs dialogos;
         int codigo = 0;
         CarregaConfiguracaoFormulario(&t.form, codigo);
         QCOMPARE(t.consultas[0]->indexFieldNames(), QStringLiteral("uf"));
-        QCOMPARE(t.consultas[0]->recordCount(), 3);
-        QVERIFY(m_sessao->ambiente().log().contains(QStringLiteral("Ordenação guardada da lista DGLista")));
+        QCOMPARE(t.consultas[0]->recordCount(), 4);
+        QVERIFY(m_sessao->log().contains(QStringLiteral("Ordenação guardada da lista DGLista")));
     }
 
     void nobodyLoggedInIsReportedAndStoresNothing()
@@ -221,7 +211,7 @@ private slots:
         t.abre();
         DMConexao().QFuncionarioLogado().close();
         const auto volta =
-            qScopeGuard([this] { m_sessao->entra(QStringLiteral("caixa"), QStringLiteral("123")); });
+            qScopeGuard([this] { m_sessao->sessao().entra(QStringLiteral("caixa"), QStringLiteral("123")); });
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(true);
         SalvaConfiguracaoFormulario(&t.form, 4);

@@ -1,6 +1,6 @@
 #include "RespostaModal.h"
 #include "ScriptedDialogs.h"
-#include "SessaoTeste.h"
+#include "SessaoListas.h"
 #include "controls/TDBGridC.h"
 #include "database/TDMConexao.h"
 #include "forms/ConfiguracaoFormulario.h"
@@ -38,8 +38,10 @@ class TstEditarColunasLista : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
-    std::unique_ptr<Connection> m_banco;
+    std::unique_ptr<SessaoListas> m_sessao;
+
+    Connection& banco() { return m_sessao->banco(); }
+
     std::unique_ptr<Query> m_cidades;
     std::unique_ptr<DataSource> m_dsCidades;
     std::unique_ptr<TDBGridC> m_grade;
@@ -47,7 +49,7 @@ class TstEditarColunasLista : public QObject
 
     void nega(const QString& campooperacao)
     {
-        m_banco->exec(
+        banco().exec(
             QStringLiteral("insert into permissaofuncionario (codfuncionario, modulo, campooperacao, "
                            "tipo, caption, habilitado) values (:u, 'Cidade', :c, 'Geral', :c, false)"),
             {{QStringLiteral("u"), m_caixa}, {QStringLiteral("c"), campooperacao}});
@@ -65,12 +67,8 @@ class TstEditarColunasLista : public QObject
 private slots:
     void initTestCase()
     {
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_caixa = m_sessao->entraComoCaixa();
-        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
-        m_banco->exec(
-            QStringLiteral("delete from emitente; delete from cidade;"
-                           "insert into cidade (nomecidade, uf) values ('Cuiaba', 'MT'), ('Sinop', 'MT')"));
+        m_sessao = std::make_unique<SessaoListas>();
+        m_caixa = m_sessao->caixa();
     }
 
     void cleanupTestCase()
@@ -78,13 +76,12 @@ private slots:
         m_grade.reset();
         m_dsCidades.reset();
         m_cidades.reset();
-        m_banco.reset();
         m_sessao.reset();
     }
 
     void init()
     {
-        m_banco->exec(QStringLiteral("delete from permissaofuncionario"));
+        banco().exec(QStringLiteral("delete from permissaofuncionario"));
         m_cidades = std::make_unique<Query>(DMConexao().DBPostgres());
         m_cidades->setSql(QStringLiteral("select codcidade, nomecidade, uf, codigomunicipio from cidade"));
         m_cidades->setDisplayLabel(QStringLiteral("codcidade"), QStringLiteral("Código"));
@@ -124,8 +121,8 @@ private slots:
         QCOMPARE(TamanhoFonte(m_grade.get()), 14);
         // Each column was asked about once, as the module's own operation.
         QCOMPARE(
-            m_banco->scalar(QStringLiteral("select string_agg(campooperacao || ':' || caption, ',' order by "
-                                           "codpermissaofuncionario) from permissaofuncionario")),
+            banco().scalar(QStringLiteral("select string_agg(campooperacao || ':' || caption, ',' order by "
+                                          "codpermissaofuncionario) from permissaofuncionario")),
             QVariant(QStringLiteral("Alterar Lista:Alterar Lista,uf:UF,codcidade:Código,nomecidade:Cidade")));
     }
 
@@ -201,7 +198,7 @@ private slots:
         m_grade->setColumnVisible(m_grade->columnOf(QStringLiteral("uf")), false); // the user's own choice
         DesabilitaCamposLista(QStringLiteral("Cidade"), m_grade.get());
         QCOMPARE(visiveis(), QStringList{"codcidade"});
-        m_banco->exec(QStringLiteral("update permissaofuncionario set habilitado = true"));
+        banco().exec(QStringLiteral("update permissaofuncionario set habilitado = true"));
         DesabilitaCamposLista(QStringLiteral("Cidade"), m_grade.get());
         QCOMPARE(visiveis(), QStringList{"codcidade"}); // allowed again, but not shown by itself
     }
@@ -215,7 +212,7 @@ private slots:
                                                      "(uf like'%sin%' or nomecidade like'%sin%')"));
         QCOMPARE(m_cidades->recordCount(), 1);
         PesquisaFiltrarLista(m_grade.get(), m_dsCidades.get(), QString(), 1);
-        QCOMPARE(m_cidades->recordCount(), 2);
+        QCOMPARE(m_cidades->recordCount(), 4);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "RespostaModal.h"
 #include "ScriptedDialogs.h"
-#include "SessaoTeste.h"
+#include "SessaoListas.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
@@ -89,8 +89,10 @@ class TstListaPadrao : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
-    std::unique_ptr<Connection> m_banco;
+    std::unique_ptr<SessaoListas> m_sessao;
+
+    Connection& banco() { return m_sessao->banco(); }
+
     std::unique_ptr<Query> m_cidades;
     int m_porNome = 0; // sort order "Por nome" descending, positioned at the end
 
@@ -117,30 +119,24 @@ class TstListaPadrao : public QObject
 private slots:
     void initTestCase()
     {
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_sessao->entraComoCaixa();
-        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
-        m_banco->exec(
-            QStringLiteral("delete from emitente; delete from cidade;"
-                           "insert into cidade (nomecidade, uf) values ('Cuiaba', 'MT'), ('Sinop', 'MT'),"
-                           " ('Porto Velho', 'RO'), ('Bom Jesus', 'PI');"
-                           "insert into ordenacao (modulo, nomeordenacao, posicionainiciolista) values "
+        m_sessao = std::make_unique<SessaoListas>();
+        banco().exec(
+            QStringLiteral("insert into ordenacao (modulo, nomeordenacao, posicionainiciolista) values "
                            "('Cidade', 'Por nome', false);"
                            "insert into ordenacaocampo (codordenacao, campo, caption, decrescente, posicao)"
                            " select codordenacao, 'nomecidade', 'Cidade', true, 1 from ordenacao"));
-        m_porNome = m_banco->scalar(QStringLiteral("select codordenacao from ordenacao")).toInt();
+        m_porNome = banco().scalar(QStringLiteral("select codordenacao from ordenacao")).toInt();
     }
 
     void cleanupTestCase()
     {
         m_cidades.reset();
-        m_banco.reset();
         m_sessao.reset();
     }
 
     void init()
     {
-        m_banco->exec(
+        banco().exec(
             QStringLiteral("delete from configuracaoformulariolistas; delete from configuracaoformulario"));
         m_cidades = std::make_unique<Query>(DMConexao().DBPostgres());
         m_cidades->setSql(
@@ -225,8 +221,11 @@ private slots:
         }
         QTest::keyClick(janela.DGLista, Qt::Key_F9);
         QVERIFY(!janela.isVisible());
-        QCOMPARE(m_banco->scalar(QStringLiteral("select formulario from configuracaoformulario")),
+        QCOMPARE(banco().scalar(QStringLiteral("select formulario from configuracaoformulario")),
                  QVariant(QStringLiteral("FListaCidade")));
+        // The layout is stored although nobody changed it.
+        QCOMPARE(banco().scalar(QStringLiteral("select nomelista from configuracaoformulariolistas")),
+                 QVariant(QStringLiteral("DGLista")));
     }
 
     void hintsNameTheKeyThatPressesEachButton()
@@ -251,11 +250,11 @@ private slots:
         RegistraAcaoLista(AcaoLista::Ordenacao, [&](const QString& modulo, TDBGridC*) {
             chamadas << QStringLiteral("Ordenacao:") + modulo;
             // A sort order created in the editor shows in the box afterwards.
-            m_banco->exec(
+            banco().exec(
                 QStringLiteral("insert into ordenacao (modulo, nomeordenacao) values ('Cidade', 'Nova')"));
         });
         const auto apaga = qScopeGuard(
-            [this] { m_banco->exec(QStringLiteral("delete from ordenacao where nomeordenacao = 'Nova'")); });
+            [this] { banco().exec(QStringLiteral("delete from ordenacao where nomeordenacao = 'Nova'")); });
         TFListaCidadeTeste janela(*m_cidades);
         mostra(janela);
         QVERIFY(janela.BtnRelatorio->isVisible());
@@ -304,6 +303,11 @@ private slots:
         QCOMPARE(janela.dblOrdenacao->currentText(), QStringLiteral("Por nome"));
         QCOMPARE(nomeAtual(), QStringLiteral("Bom Jesus")); // descending, at the end
         QCOMPARE(janela.PainelStatus(3)->text(), QString());
+        m_cidades->first();
+        QTest::keyClick(janela.DGLista, Qt::Key_F5); // read again, still in the chosen order
+        QCOMPARE(janela.CodigoUltimaOrdenacao, m_porNome);
+        QCOMPARE(m_cidades->indexFieldNames(), QStringLiteral(" nomecidade DESC"));
+        QCOMPARE(nomeAtual(), QStringLiteral("Bom Jesus"));
 
         clicaTitulo(janela, QStringLiteral("uf"));
         QCOMPARE(janela.CodigoUltimaOrdenacao, 0);
@@ -357,7 +361,7 @@ private slots:
             QCOMPARE(nomeAtual(), QStringLiteral("Bom Jesus"));
             QTest::keyClick(janela.DGLista, Qt::Key_F9);
         }
-        QCOMPARE(m_banco->scalar(QStringLiteral("select count(*) from configuracaoformulariolistas")).toInt(),
+        QCOMPARE(banco().scalar(QStringLiteral("select count(*) from configuracaoformulariolistas")).toInt(),
                  1);
     }
 
@@ -395,14 +399,14 @@ private slots:
             mostra(janela);
             janela.close();
         }
-        m_banco->exec(QStringLiteral("update configuracaoformulariolistas set ordenacao = 'bairro DESC'"));
+        banco().exec(QStringLiteral("update configuracaoformulariolistas set ordenacao = 'bairro DESC'"));
         m_cidades->close();
         ScriptedDialogs dialogos; // logged, not shown
         TFListaCidadeTeste janela(*m_cidades);
         mostra(janela);
         QCOMPARE(janela.PainelStatus(2)->text(), QStringLiteral("Registros : 3"));
         QCOMPARE(m_cidades->indexFieldNames(), QString());
-        QVERIFY(m_sessao->ambiente().log().contains(QStringLiteral("bairro DESC")));
+        QVERIFY(m_sessao->log().contains(QStringLiteral("bairro DESC")));
         janela.close();
     }
 
@@ -434,22 +438,21 @@ private slots:
         QTest::mouseDClick(lista->DGLista->viewport(), Qt::LeftButton, {}, celula.center());
         QCOMPARE(lista->chamadas.last(), QStringLiteral("Alterar"));
 
-        m_banco->exec(QStringLiteral("insert into ordenacaocampo (codordenacao, campo, caption, posicao) "
-                                     "select codordenacao, 'uf', 'UF', 2 from ordenacao"));
+        banco().exec(QStringLiteral("insert into ordenacaocampo (codordenacao, campo, caption, posicao) "
+                                    "select codordenacao, 'uf', 'UF', 2 from ordenacao"));
         const auto apaga = qScopeGuard(
-            [this] { m_banco->exec(QStringLiteral("delete from ordenacaocampo where campo = 'uf'")); });
+            [this] { banco().exec(QStringLiteral("delete from ordenacaocampo where campo = 'uf'")); });
         QTest::keyClick(lista->DGLista, Qt::Key_F5);
         QCOMPARE(campos.recordCount(), 2);
 
         AplicaTamanhoFonte(lista->DGLista, 15);
         lista->close();
-        QCOMPARE(
-            m_banco
-                ->scalar(QStringLiteral("select l.tamanhofonte from configuracaoformulariolistas l "
-                                        "join configuracaoformulario c using (codconfiguracaoformulario) "
-                                        "where c.formulario = 'FListaCamposTeste'"))
-                .toInt(),
-            15);
+        QCOMPARE(banco()
+                     .scalar(QStringLiteral("select l.tamanhofonte from configuracaoformulariolistas l "
+                                            "join configuracaoformulario c using (codconfiguracaoformulario) "
+                                            "where c.formulario = 'FListaCamposTeste'"))
+                     .toInt(),
+                 15);
     }
 };
 

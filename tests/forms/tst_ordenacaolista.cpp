@@ -1,5 +1,5 @@
 #include "ScriptedDialogs.h"
-#include "SessaoTeste.h"
+#include "SessaoListas.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
@@ -17,7 +17,10 @@ class TstOrdenacaoLista : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
+    std::unique_ptr<SessaoListas> m_sessao;
+
+    Connection& banco() { return m_sessao->banco(); }
+
     std::unique_ptr<Query> m_cidades;
     std::unique_ptr<DataSource> m_dsCidades;
     std::unique_ptr<Query> m_ordenacoes;
@@ -26,11 +29,9 @@ class TstOrdenacaoLista : public QObject
     std::unique_ptr<TDBLookupComboBoxC> m_lookup;
     int m_mudancas = 0;
 
-    std::unique_ptr<Connection> m_banco; // the test's own hand on the tables
-
     QVariant consulta(const QString& sql, const QVariantMap& params = {})
     {
-        return m_banco->scalar(sql, params);
+        return banco().scalar(sql, params);
     }
 
     // A sort order of module "Cidade" with its columns as "campo[:desc]".
@@ -43,7 +44,7 @@ class TstOrdenacaoLista : public QObject
                                .toInt();
         for (int i = 0; i < campos.size(); ++i) {
             const QStringList partes = campos[i].split(QLatin1Char(':'));
-            m_banco->exec(
+            banco().exec(
                 QStringLiteral("insert into ordenacaocampo (codordenacao, campo, caption, decrescente, "
                                "posicao) values (:o, :c, :c, :d, :p)"),
                 {{QStringLiteral("o"), codigo},
@@ -64,16 +65,7 @@ class TstOrdenacaoLista : public QObject
     QString nomeAtual() const { return m_cidades->fieldByName(QStringLiteral("nomecidade")).asString(); }
 
 private slots:
-    void initTestCase()
-    {
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_sessao->entraComoCaixa();
-        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
-        m_banco->exec(
-            QStringLiteral("delete from emitente; delete from cidade;"
-                           "insert into cidade (nomecidade, uf) values ('Cuiaba', 'MT'), ('Sinop', 'MT'),"
-                           " ('Porto Velho', 'RO'), ('Bom Jesus', 'PI')"));
-    }
+    void initTestCase() { m_sessao = std::make_unique<SessaoListas>(); }
 
     void cleanupTestCase()
     {
@@ -83,13 +75,12 @@ private slots:
         m_ordenacoes.reset();
         m_dsCidades.reset();
         m_cidades.reset();
-        m_banco.reset();
         m_sessao.reset();
     }
 
     void init()
     {
-        m_banco->exec(QStringLiteral("delete from ordenacaocampo; delete from ordenacao"));
+        banco().exec(QStringLiteral("delete from ordenacaocampo; delete from ordenacao"));
         m_cidades = std::make_unique<Query>(DMConexao().DBPostgres());
         m_cidades->setSql(QStringLiteral("select codcidade, nomecidade, uf from cidade order by codcidade"));
         m_cidades->open();
@@ -193,13 +184,13 @@ private slots:
         const int codigo = ordenacao(
             QStringLiteral("Com bairro"), true,
             {QStringLiteral("bairro:desc"), QStringLiteral("uf"), QStringLiteral("nomecidade:desc")});
-        const int linhasAntes = m_sessao->ambiente().log().count(QLatin1Char('\n'));
+        const int linhasAntes = m_sessao->log().count(QLatin1Char('\n'));
         int ultima = codigo;
         ScriptedDialogs dialogos; // not shown
         CarregaOrdenacaoLista(QStringLiteral("Cidade"), *m_ordenacoes, m_lookup.get(), ultima, m_grade.get());
         QCOMPARE(m_cidades->indexFieldNames(), QStringLiteral(" uf , nomecidade DESC"));
         QCOMPARE(ultima, codigo);
-        const QString log = m_sessao->ambiente().log();
+        const QString log = m_sessao->log();
         QCOMPARE(log.count(QStringLiteral("bairro")), 1);
         QVERIFY(log.count(QLatin1Char('\n')) > linhasAntes);
     }
@@ -230,7 +221,7 @@ private slots:
     void onlyTheModulesSortOrdersAreOffered()
     {
         ordenacao(QStringLiteral("Nome"), true, {QStringLiteral("nomecidade")});
-        m_banco->exec(QStringLiteral(
+        banco().exec(QStringLiteral(
             "insert into ordenacao (modulo, nomeordenacao) values ('Regime_Tributário', 'R');"
             "insert into ordenacao (modulo, nomeordenacao, tipo) values ('Cidade', 'Filtro', 'filtro')"));
         int ultima = 0;
