@@ -67,6 +67,19 @@ QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome
     return botao;
 }
 
+bool TeclaSimples(const QKeyEvent& tecla, int codigo)
+{
+    return tecla.key() == codigo && (tecla.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas)
+{
+    for (const auto& [codigo, botao] : teclas)
+        if (TeclaSimples(tecla, codigo))
+            return botao;
+    return nullptr;
+}
+
 void LimpaControleAtivo(QWidget* janela)
 {
     if (QWidget* ativo = janela->focusWidget())

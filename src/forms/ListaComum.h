@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -40,6 +42,10 @@ TDBGridC* CriaGradeLista(QWidget* pai);
 // runs `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
                             const QString& dica, const QString& unidade, std::function<void()> clique);
+// The button of `teclas` that an unmodified press of `tecla` belongs to; nullptr for any other.
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas);
+// An unmodified press of `codigo`.
+bool TeclaSimples(const QKeyEvent& tecla, int codigo);
 // The control being typed in hands its value on and runs its exit action.
 void LimpaControleAtivo(QWidget* janela);
 // Runs a handler of a window: an error is logged (and shown) under the window's unit and the

@@ -121,25 +121,14 @@ void TFListaBasicoPadrao::IniciaLista()
 
 bool TFListaBasicoPadrao::FormKeyDown(QKeyEvent* tecla)
 {
-    if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    QPushButton* botao = nullptr;
-    switch (tecla->key()) {
-    case Qt::Key_F1:
-        botao = BtnNovo;
-        break;
-    case Qt::Key_F2:
-        botao = BtnAlterar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnApagar;
-        break;
-    case Qt::Key_F5:
+    if (TeclaSimples(*tecla, Qt::Key_F5)) {
         IniciaLista();
         return true;
-    default:
-        return false;
     }
+    QPushButton* botao =
+        BotaoDaTecla(*tecla, {{Qt::Key_F1, BtnNovo}, {Qt::Key_F2, BtnAlterar}, {Qt::Key_F3, BtnApagar}});
+    if (!botao)
+        return false;
     guarded(QStringLiteral("FormKeyDown"), [botao] { botao->click(); });
     return true;
 }

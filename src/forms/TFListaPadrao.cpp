@@ -261,40 +261,20 @@ void TFListaPadrao::PreencheStatusBar()
 
 bool TFListaPadrao::FormKeyDown(QKeyEvent* tecla)
 {
-    if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    QPushButton* botao = nullptr;
-    switch (tecla->key()) {
-    case Qt::Key_F1:
-        botao = BtnNovo;
-        break;
-    case Qt::Key_F2:
-        botao = BtnAlterar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnApagar;
-        break;
-    case Qt::Key_F4:
-        botao = BtnPesquisa;
-        break;
-    case Qt::Key_F5:
+    if (TeclaSimples(*tecla, Qt::Key_F5)) {
         IniciaLista();
         return true;
-    case Qt::Key_F6:
-        botao = BtnHistorico;
-        break;
-    case Qt::Key_F7:
-        botao = BtnRelatorio;
-        break;
-    case Qt::Key_F8:
-        botao = BtnSuporte;
-        break;
-    case Qt::Key_F9:
-        botao = BtnSair;
-        break;
-    default:
-        return false;
     }
+    QPushButton* botao = BotaoDaTecla(*tecla, {{Qt::Key_F1, BtnNovo},
+                                               {Qt::Key_F2, BtnAlterar},
+                                               {Qt::Key_F3, BtnApagar},
+                                               {Qt::Key_F4, BtnPesquisa},
+                                               {Qt::Key_F6, BtnHistorico},
+                                               {Qt::Key_F7, BtnRelatorio},
+                                               {Qt::Key_F8, BtnSuporte},
+                                               {Qt::Key_F9, BtnSair}});
+    if (!botao)
+        return false;
     // A button a module or a permission hid takes its key with it.
     guarded(QStringLiteral("FormKeyDown"), [&] {
         if (botao->isVisibleTo(this))
