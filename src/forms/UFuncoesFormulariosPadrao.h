@@ -1,8 +1,15 @@
 #pragma once
 
-class QWidget;
-
-// Stores the logged-in employee's configuration of `form` (its configuracaoformulario row,
-// keyed by the form's object name) with the sort order last applied. Errors are logged and
-// shown; nothing is raised.
-void SalvaConfiguracaoFormulario(QWidget* form, int codigoUltimaOrdenacao);
+// The shared routines of the standard forms, one header for all of them.
+#include "forms/AcoesLista.h"
+#include "forms/AjudaFormulario.h"
+#include "forms/ConfiguracaoFormulario.h"
+#include "forms/EditarColunasLista.h"
+#include "forms/FiltroLista.h"
+#include "forms/FiltroListaGrade.h"
+#include "forms/OrdenacaoLista.h"
+#include "forms/PermissaoGrade.h"
+#include "forms/PesquisaPadrao.h"
+#include "forms/Sequencia.h"
+#include "forms/TParametroC.h"
+#include "forms/VerificacaoCampos.h"

@@ -1,0 +1,123 @@
+#include "forms/ListaComum.h"
+
+#include "controls/Eventos.h"
+#include "controls/TDBGridC.h"
+#include "platform/data/Query.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+PreVisualizaTeclas::PreVisualizaTeclas(QWidget* janela, Tratador trata)
+    : QObject(janela), m_janela(janela), m_trata(std::move(trata))
+{}
+
+PreVisualizaTeclas::~PreVisualizaTeclas()
+{
+    setAtiva(false);
+}
+
+void PreVisualizaTeclas::setAtiva(bool ativa)
+{
+    if (ativa == m_ativa)
+        return;
+    m_ativa = ativa;
+    if (ativa)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool PreVisualizaTeclas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* alvo = static_cast<QWidget*>(watched);
+    // Only the window's own controls: a window opened over it is a window of its own.
+    if (alvo != m_janela && !m_janela->isAncestorOf(alvo))
+        return false;
+    return m_trata(static_cast<QKeyEvent*>(event));
+}
+
+TDBGridC* CriaGradeLista(QWidget* pai)
+{
+    auto* grade = new TDBGridC(pai);
+    grade->setObjectName(QStringLiteral("DGLista"));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setTabKeyNavigation(true);
+    grade->set_01OrdenaPorTitulo(true);
+    grade->set_10UsaCampoMarcador(false);
+    return grade;
+}
+
+QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
+                            const QString& dica, const QString& unidade, std::function<void()> clique)
+{
+    auto* botao = new QPushButton(legenda, pai);
+    botao->setObjectName(nome);
+    botao->setToolTip(dica);
+    botao->setAutoDefault(false);
+    botao->setFocusPolicy(Qt::NoFocus); // a click leaves the focus where the user was typing
+    barra->addWidget(botao);
+    QObject::connect(botao, &QPushButton::clicked, botao, [unidade, nome, clique = std::move(clique)] {
+        ExecutaProtegido(unidade, nome + QStringLiteral("Click"), clique);
+    });
+    return botao;
+}
+
+bool TeclaSimples(const QKeyEvent& tecla, int codigo)
+{
+    return tecla.key() == codigo && (tecla.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas)
+{
+    for (const auto& [codigo, botao] : teclas)
+        if (TeclaSimples(tecla, codigo))
+            return botao;
+    return nullptr;
+}
+
+void LimpaControleAtivo(QWidget* janela)
+{
+    if (QWidget* ativo = janela->focusWidget())
+        ativo->clearFocus();
+    runPendingExitHandlers();
+}
+
+void ExecutaProtegido(const QString& unidade, const QString& funcao, const std::function<void()>& trabalho)
+{
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        GravaLogErro(unidade, QString(), true, QString::fromUtf8(e.what()), funcao);
+    }
+}
+
+void AbreLista(Query& lista, const QString& unidade)
+{
+    if (lista.isActive()) {
+        lista.refresh();
+        return;
+    }
+    try {
+        lista.open();
+    } catch (const std::exception& e) {
+        const QString ordenacao = lista.indexFieldNames();
+        if (lista.isActive() || ordenacao.isEmpty())
+            throw;
+        lista.setIndexFieldNames(QString());
+        try {
+            lista.open();
+        } catch (...) {
+            lista.setIndexFieldNames(ordenacao); // not the sort's fault
+            throw;
+        }
+        GravaLogErro(unidade, QString(), false,
+                     QStringLiteral("Ordenação \"%1\" deixada de lado: %2")
+                         .arg(ordenacao, QString::fromUtf8(e.what())),
+                     QStringLiteral("IniciaLista"));
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QBoxLayout;
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+class TDBGridC;
+
+// What the two list windows share.
+
+// Hands the keys typed anywhere inside `janela` to it before its controls see them, as a form
+// with key preview: a key the handler takes (answering true) goes no further. Windows opened
+// over it keep their own keys. Works while active (the window is shown).
+class PreVisualizaTeclas : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Tratador = std::function<bool(QKeyEvent* tecla)>;
+    PreVisualizaTeclas(QWidget* janela, Tratador trata);
+    ~PreVisualizaTeclas() override;
+    void setAtiva(bool ativa);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_janela;
+    Tratador m_trata;
+    bool m_ativa = false;
+};
+
+// The list grid "DGLista": whole rows selected, title click sorting, no editing.
+TDBGridC* CriaGradeLista(QWidget* pai);
+// A button of a list window's bar, with its function key as hint (none when empty). A click
+// runs `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
+QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
+                            const QString& dica, const QString& unidade, std::function<void()> clique);
+// The button of `teclas` that an unmodified press of `tecla` belongs to; nullptr for any other.
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas);
+// An unmodified press of `codigo`.
+bool TeclaSimples(const QKeyEvent& tecla, int codigo);
+// The control being typed in hands its value on and runs its exit action.
+void LimpaControleAtivo(QWidget* janela);
+// Runs a handler of a window: an error is logged (and shown) under the window's unit and the
+// handler's name, and the window stays.
+void ExecutaProtegido(const QString& unidade, const QString& funcao, const std::function<void()>& trabalho);
+
+class Query;
+
+// Opens the list, or reads it again when open. A sort field list kept from the settings that
+// names a field the list no longer has is dropped (and logged) so that the rows still show.
+void AbreLista(Query& lista, const QString& unidade);
