@@ -1,3 +1,4 @@
+#include "NomesCidades.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "controls/TDBGridC.h"
@@ -29,15 +30,6 @@ class TstFiltroPesquisa : public QObject
         q->setIndexFieldNames(QStringLiteral("codcidade"));
         q->open();
         return q;
-    }
-
-    static QStringList nomes(const Query& q)
-    {
-        QStringList n;
-        const int campo = q.fieldByName(QStringLiteral("nomecidade")).index();
-        for (int linha = 0; linha < q.recordCount(); ++linha)
-            n << q.textAt(linha, campo);
-        return n;
     }
 
     int cidadesGravadas() { return m_conn->scalar(QStringLiteral("select count(*) from cidade")).toInt(); }
@@ -256,11 +248,11 @@ private slots:
         AplicaCondicao(*q, original, filtros,
                        condicao(filtros, *q, TipoFiltro::Texto, QStringLiteral("nomecidade"),
                                 QStringLiteral("Contém"), QStringLiteral("S")));
-        QCOMPARE(nomes(*q), (QStringList{"Sinop", "Sorriso"}));
+        QCOMPARE(nomesCidades(*q), (QStringList{"Sinop", "Sorriso"}));
         AplicaCondicao(*q, original, filtros,
                        condicao(filtros, *q, TipoFiltro::Decimal, QStringLiteral("fator"),
                                 QStringLiteral("Maior ou Igual"), 4.5));
-        QCOMPARE(nomes(*q), QStringList{"Sorriso"});
+        QCOMPARE(nomesCidades(*q), QStringList{"Sorriso"});
         QCOMPARE(filtros.clausula,
                  QStringLiteral(" where  nomecidade ilike :filtro1  and  fator >= :filtro2 "));
         QCOMPARE(q->sql(), SqlComFiltros(original, filtros.clausula));
@@ -270,7 +262,7 @@ private slots:
         QCOMPARE(q->sql(), original);
         QVERIFY(filtros.isEmpty());
         QVERIFY(filtros.valores.isEmpty());
-        QCOMPARE(nomes(*q), (QStringList{"Cuiabá", "Sinop", "Sorriso"}));
+        QCOMPARE(nomesCidades(*q), (QStringList{"Cuiabá", "Sinop", "Sorriso"}));
     }
 
     void inMemorySearchStaysOnTheFilteredRows()
@@ -283,7 +275,7 @@ private slots:
         AplicaCondicao(*q, q->sql(), filtros,
                        condicao(filtros, *q, TipoFiltro::Inteiro, QStringLiteral("codcidade"),
                                 QStringLiteral("Maior"), qlonglong(1)));
-        QCOMPARE(nomes(*q), (QStringList{"Sinop", "Sorriso"}));
+        QCOMPARE(nomesCidades(*q), (QStringList{"Sinop", "Sorriso"}));
     }
 
     void refusedConditionIsTakenBack()
@@ -304,7 +296,7 @@ private slots:
         QCOMPARE(filtros.valores, antes.valores);
         QCOMPARE(q->sql(), sqlAntes);
         QVERIFY(q->isActive());
-        QCOMPARE(nomes(*q), (QStringList{"Sinop", "Sorriso"}));
+        QCOMPARE(nomesCidades(*q), (QStringList{"Sinop", "Sorriso"}));
 
         // The next condition gets a name of its own, and works.
         const CondicaoFiltro seguinte =
@@ -312,7 +304,7 @@ private slots:
                      qlonglong(4));
         QCOMPARE(seguinte.parametros.firstKey(), QStringLiteral("filtro3"));
         AplicaCondicao(*q, original, filtros, seguinte);
-        QCOMPARE(nomes(*q), QStringList{"Sorriso"});
+        QCOMPARE(nomesCidades(*q), QStringList{"Sorriso"});
     }
 
     void injectionPayloadsAreValues_data()
