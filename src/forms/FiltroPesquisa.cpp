@@ -60,7 +60,8 @@ CondicaoFiltro CondicaoPesquisa(TipoFiltro tipo, const QString& coluna, const QS
                                 const QString& operador, const QVariant& valor, const QString& textoValor,
                                 const QString& parametro)
 {
-    const QString c = checkedIdentifier(coluna.toLower());
+    // Quoted, so a column named like a keyword or a function (user, current_date) stays a column.
+    const QString c = QLatin1Char('"') + checkedIdentifier(coluna.toLower()) + QLatin1Char('"');
     CondicaoFiltro condicao;
     if (tipo == TipoFiltro::Opcao) {
         const bool marcado = valor.toBool();

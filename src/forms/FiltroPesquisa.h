@@ -27,11 +27,11 @@ struct FiltrosPesquisa
 // The operator words of a dialog, in list order; none for the boolean one.
 QStringList OperadoresFiltro(TipoFiltro tipo);
 
-// The condition of one filter: `coluna` checked as a plain name, `valor` bound as `parametro`,
-// and in `texto` the entry the memo of applied filters shows ("Cidade Igual Sinop"). `textoValor`
-// is the value as the user sees it. The boolean filter binds nothing: it tests `valor` as
-// "is true" or "is false". Throws std::invalid_argument for an operator the kind does not
-// have, DbError for a column that is not a plain name.
+// The condition of one filter: `coluna` checked as a plain name and quoted in lower case,
+// `valor` bound as `parametro`, and in `texto` the entry the memo of applied filters shows
+// ("Cidade Igual Sinop"); `textoValor` is the value as the user sees it. The boolean filter
+// binds nothing: it tests `valor` as "is true" or "is false". Throws std::invalid_argument for
+// an operator the kind does not have, DbError for a column that is not a plain name.
 CondicaoFiltro CondicaoPesquisa(TipoFiltro tipo, const QString& coluna, const QString& caption,
                                 const QString& operador, const QVariant& valor, const QString& textoValor,
                                 const QString& parametro);

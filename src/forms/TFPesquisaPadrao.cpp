@@ -187,6 +187,10 @@ bool TFPesquisaPadrao::teclaDaJanela(QObject* watched, const QKeyEvent& tecla)
         BtnConfirma->click();
         return true;
     }
+    if (auto* botao = qobject_cast<QPushButton*>(watched)) {
+        botao->click();
+        return true;
+    }
     if (watched == edtPesquisaSimples || watched == edtPesquisaAvancada) {
         const bool avancada = watched == edtPesquisaAvancada;
         guarded(avancada ? QStringLiteral("edtPesquisaAvancadaKeyPress")

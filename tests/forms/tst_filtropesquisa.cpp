@@ -63,25 +63,25 @@ private slots:
         QTest::addColumn<QString>("memo");
         const QVariant nenhum;
         QTest::newRow("text equal") << TipoFiltro::Texto << "Igual" << QVariant("D'Oeste") << "D'Oeste"
-                                    << " upper (nomecidade) = upper(:filtro7)" << QVariant("D'Oeste")
+                                    << " upper (\"nomecidade\") = upper(:filtro7)" << QVariant("D'Oeste")
                                     << "Cidade Igual D'Oeste";
         QTest::newRow("text different")
             << TipoFiltro::Texto << "Diferente" << QVariant("x") << "x"
-            << " upper (nomecidade) <> upper(:filtro7)" << QVariant("x") << "Cidade Diferente x";
+            << " upper (\"nomecidade\") <> upper(:filtro7)" << QVariant("x") << "Cidade Diferente x";
         QTest::newRow("text contains")
             << TipoFiltro::Texto << "Contém" << QVariant("so") << "so"
-            << " nomecidade ilike :filtro7 " << QVariant("%so%") << "Cidade Contém so";
+            << " \"nomecidade\" ilike :filtro7 " << QVariant("%so%") << "Cidade Contém so";
         const QStringList numeros = {"Maior ou Igual", "Menor ou Igual", "Maior",
                                      "Menor",          "Igual",          "Diferente"};
         const QStringList sinais = {">=", "<=", ">", "<", "=", "<>"};
         for (int i = 0; i < numeros.size(); ++i) {
             QTest::addRow("integer %s", qPrintable(numeros[i]))
                 << TipoFiltro::Inteiro << numeros[i] << QVariant(qlonglong(12)) << "12"
-                << QStringLiteral(" nomecidade %1 :filtro7 ").arg(sinais[i]) << QVariant(qlonglong(12))
+                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(qlonglong(12))
                 << QStringLiteral("Cidade %1 12").arg(numeros[i]);
             QTest::addRow("decimal %s", qPrintable(numeros[i]))
                 << TipoFiltro::Decimal << numeros[i] << QVariant(2.5) << "2,5"
-                << QStringLiteral(" nomecidade %1 :filtro7 ").arg(sinais[i]) << QVariant(2.5)
+                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(2.5)
                 << QStringLiteral("Cidade %1 2,5").arg(numeros[i]);
         }
         const QStringList datas = {"Igual", "Menor ou Igual", "Menor", "Maior", "Maior ou Igual"};
@@ -89,12 +89,12 @@ private slots:
         for (int i = 0; i < datas.size(); ++i)
             QTest::addRow("date %s", qPrintable(datas[i]))
                 << TipoFiltro::Data << datas[i] << QVariant(QDate(2024, 3, 1)) << "01/03/2024"
-                << QStringLiteral(" nomecidade %1 :filtro7 ").arg(sinaisData[i])
+                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinaisData[i])
                 << QVariant(QDate(2024, 3, 1)) << QStringLiteral("Cidade %1 01/03/2024").arg(datas[i]);
         QTest::newRow("option checked") << TipoFiltro::Opcao << "" << QVariant(true) << ""
-                                        << " nomecidade is true " << nenhum << "Cidade Sim";
+                                        << " \"nomecidade\" is true " << nenhum << "Cidade Sim";
         QTest::newRow("option not checked") << TipoFiltro::Opcao << "" << QVariant(false) << ""
-                                            << " nomecidade is false " << nenhum << "Cidade Não";
+                                            << " \"nomecidade\" is false " << nenhum << "Cidade Não";
     }
 
     void conditionsOfTheDialogs()
@@ -254,7 +254,7 @@ private slots:
                                 QStringLiteral("Maior ou Igual"), 4.5));
         QCOMPARE(nomesCidades(*q), QStringList{"Sorriso"});
         QCOMPARE(filtros.clausula,
-                 QStringLiteral(" where  nomecidade ilike :filtro1  and  fator >= :filtro2 "));
+                 QStringLiteral(" where  \"nomecidade\" ilike :filtro1  and  \"fator\" >= :filtro2 "));
         QCOMPARE(q->sql(), SqlComFiltros(original, filtros.clausula));
         QCOMPARE(q->param(QStringLiteral("uf")), QVariant(QStringLiteral("MT")));
 
@@ -305,6 +305,19 @@ private slots:
         QCOMPARE(seguinte.parametros.firstKey(), QStringLiteral("filtro3"));
         AplicaCondicao(*q, original, filtros, seguinte);
         QCOMPARE(nomesCidades(*q), QStringList{"Sorriso"});
+    }
+
+    void columnNamedLikeAFunctionStaysAColumn()
+    {
+        Query q(*m_conn);
+        q.setSql(QStringLiteral("select codcidade, nomecidade, uf as \"user\" from cidade"));
+        q.setIndexFieldNames(QStringLiteral("codcidade"));
+        q.open();
+        FiltrosPesquisa filtros;
+        AplicaCondicao(q, q.sql(), filtros,
+                       condicao(filtros, q, TipoFiltro::Texto, QStringLiteral("user"),
+                                QStringLiteral("Igual"), QStringLiteral("mt")));
+        QCOMPARE(nomesCidades(q), (QStringList{"Cuiabá", "Sinop", "Sorriso"}));
     }
 
     void injectionPayloadsAreValues_data()

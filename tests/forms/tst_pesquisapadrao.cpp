@@ -334,6 +334,9 @@ private slots:
         QTest::mouseClick(j.DGLista->viewport(), Qt::LeftButton, {}, celula.center());
         QTest::mouseDClick(j.DGLista->viewport(), Qt::LeftButton, {}, celula.center());
         QCOMPARE(j.chamadas, (QStringList{"Novo", "Alterar"}));
+        j.BtnAlterar->setFocus();
+        QTest::keyClick(j.BtnAlterar, Qt::Key_Return); // Enter presses the button it is on
+        QCOMPARE(j.chamadas, (QStringList{"Novo", "Alterar", "Alterar"}));
         QVERIFY(j.isVisible());
     }
 
@@ -463,7 +466,7 @@ private slots:
         filtra(j, QStringLiteral("Código"),
                [](TFFiltroPadrao& d) { preencheFiltro(d, 3, QStringLiteral("2")); });
         QCOMPARE(j.parametro.clausula,
-                 QStringLiteral(" where  nomecidade ilike :filtro1  and  codcidade > :filtro2 "));
+                 QStringLiteral(" where  \"nomecidade\" ilike :filtro1  and  \"codcidade\" > :filtro2 "));
         QCOMPARE(m_pesquisa->sql(), QStringLiteral("select * from (") + j.SqlOriginal +
                                         QStringLiteral("\n) pesquisa") + j.parametro.clausula);
         QCOMPARE(j.mFiltroAplicado->toPlainText(), QStringLiteral("Cidade Contém o\n | Código Maior 2"));
