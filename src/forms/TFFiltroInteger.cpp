@@ -1,0 +1,16 @@
+#include "forms/TFFiltroInteger.h"
+
+TFFiltroInteger::TFFiltroInteger(QWidget* parent)
+    : TFFiltroPadrao(QStringLiteral("Filtrar Valor"), QStringLiteral("TFFiltroInteger"), TipoFiltro::Inteiro,
+                     parent)
+{
+    edtCampo = new TEditFiltroC(PainelSuperior);
+    edtCampo->setObjectName(QStringLiteral("edtCampo"));
+    edtCampo->TipoValor = TInteiro;
+    adicionaValor(edtCampo);
+}
+
+void TFFiltroInteger::confirma()
+{
+    confirmaNumero(*edtCampo);
+}

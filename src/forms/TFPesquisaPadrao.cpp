@@ -1,0 +1,338 @@
+#include "forms/TFPesquisaPadrao.h"
+
+#include "controls/Eventos.h"
+#include "controls/TDBGridC.h"
+#include "forms/AcoesPesquisa.h"
+#include "forms/AdicionaFiltro.h"
+#include "forms/AjudaFormulario.h"
+#include "forms/FiltroLista.h"
+#include "forms/UFuncoesFormulariosPadrao.h"
+#include "platform/data/DataSource.h"
+#include "security/PermissaoFuncionario.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace {
+const QString kUnidade = QStringLiteral("TFPesquisaPadrao");
+
+bool enter(const QKeyEvent& tecla)
+{
+    return tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
+}
+} // namespace
+
+void TFPesquisaPadrao::guarded(const QString& funcao, const std::function<void()>& trabalho)
+{
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        GravaLogErro(kUnidade, QString(), true, QString::fromUtf8(e.what()), funcao);
+    }
+}
+
+std::function<void()> TFPesquisaPadrao::acao(const QString& funcao, void (TFPesquisaPadrao::*metodo)())
+{
+    return [this, funcao, metodo] { guarded(funcao, [&] { (this->*metodo)(); }); };
+}
+
+void TFPesquisaPadrao::LimpaControleAtivo()
+{
+    if (QWidget* ativo = focusWidget())
+        ativo->clearFocus();
+    runPendingExitHandlers();
+}
+
+Query& TFPesquisaPadrao::pesquisa() const
+{
+    if (!DSPesquisa->query())
+        throw std::logic_error("A janela de pesquisa não tem consulta");
+    return *DSPesquisa->query();
+}
+
+QStringList TFPesquisaPadrao::colunasVisiveis() const
+{
+    QStringList campos;
+    for (const ColunaPesquisa& c : MontaColunasPesquisa(*DGLista))
+        campos << c.campo;
+    return campos;
+}
+
+// ---- show ---------------------------------------------------------------------------------------
+
+void TFPesquisaPadrao::showEvent(QShowEvent* event)
+{
+    ModalDialog::showEvent(event);
+    qApp->installEventFilter(this); // the window sees its keys before its controls do
+    m_fechando = false;
+    FormShow();
+}
+
+void TFPesquisaPadrao::FormShow()
+{
+    guarded(QStringLiteral("FormShow"), [this] {
+        HabilitaDicas(this);
+        BtnImprimir->setVisible(bool(AcoesPesquisa::ImprimeLista()));
+        Ordenao1->setVisible(bool(AcoesPesquisa::ListaOrdenacao()));
+        codigo = 0;
+        {
+            const QSignalBlocker quieto(PcTipoPesquisa);
+            PcTipoPesquisa->setCurrentWidget(TabPesquisaSimples);
+        }
+        edtPesquisaSimples->clear();
+        edtPesquisaSimples->setFocus(Qt::OtherFocusReason);
+        edtPesquisaAvancada->clear();
+        SqlOriginal = pesquisa().sql();
+        parametro = FiltrosPesquisa{};
+        mFiltroAplicado->clear();
+        IniciaLista();
+        aplicaConfiguracao();
+        aplicaPermissoesColunas();
+        MudaLabelPesquisar();
+    });
+}
+
+void TFPesquisaPadrao::aplicaConfiguracao()
+{
+    // To be wired: CarregaConfiguracaoFormulario, CarregaOrdenacaoLista, AplicaOrdenacaoLista.
+}
+
+void TFPesquisaPadrao::IniciaLista()
+{
+    guarded(QStringLiteral("IniciaLista"), [this] {
+        Query& q = pesquisa();
+        q.close();
+        q.setFilter(QString());
+        q.setFiltered(true);
+        for (int i = 1; i <= TParametrosC::Quantidade; ++i)
+            if (const TParametroC& p = Parametros[i]; !p.Campo.isEmpty() && !p.valor.isEmpty())
+                q.setParam(p.Campo, p.valor);
+        q.open();
+        QListaOrdenacao->close();
+        QListaOrdenacao->setParam(QStringLiteral("modulo"), Modulo);
+        QListaOrdenacao->open();
+    });
+}
+
+void TFPesquisaPadrao::aplicaPermissoesColunas()
+{
+    if (Modulo.isEmpty())
+        return;
+    QList<ColunaLista> colunas;
+    for (int c = 0; c < DGLista->columnCount(); ++c)
+        colunas << ColunaLista{DGLista->columnField(c), DGLista->columnTitle(c), DGLista->isColumnVisible(c)};
+    DesabilitaCamposLista(Modulo, colunas);
+    for (int c = 0; c < colunas.size(); ++c)
+        if (!colunas.at(c).visivel)
+            DGLista->setColumnVisible(c, false);
+}
+
+void TFPesquisaPadrao::MudaLabelPesquisar()
+{
+    guarded(QStringLiteral("MudaLabelPesquisar"), [this] {
+        if (PcTipoPesquisa->currentWidget() != TabPesquisaSimples)
+            return;
+        const Query& q = pesquisa();
+        QStringList titulos;
+        for (const QString& campo : CamposOrdenacao(q.indexFieldNames()))
+            titulos << q.fieldByName(campo).displayLabel();
+        lbPesquisaSimples->setText(titulos.join(QStringLiteral(", ")));
+    });
+}
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+bool TFPesquisaPadrao::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        teclaDaJanela(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    return ModalDialog::eventFilter(watched, event);
+}
+
+bool TFPesquisaPadrao::teclaDaJanela(QObject* watched, const QKeyEvent& tecla)
+{
+    if ((tecla.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (tecla.key()) {
+    case Qt::Key_Escape:
+        codigo = 0;
+        reject();
+        return true;
+    case Qt::Key_F1:
+        BtnNovo->click();
+        return true;
+    case Qt::Key_F4:
+        BtnPesquisar->click();
+        return true;
+    case Qt::Key_F9:
+        BtnConfirma->click();
+        return true;
+    default:
+        break;
+    }
+    if (!enter(tecla))
+        return false;
+    if (watched == DGLista) {
+        BtnConfirma->click();
+        return true;
+    }
+    if (auto* botao = qobject_cast<QPushButton*>(watched)) {
+        botao->click();
+        return true;
+    }
+    if (watched == edtPesquisaSimples || watched == edtPesquisaAvancada) {
+        const bool avancada = watched == edtPesquisaAvancada;
+        guarded(avancada ? QStringLiteral("edtPesquisaAvancadaKeyPress")
+                         : QStringLiteral("edtPesquisaSimplesKeyPress"),
+                [&] {
+                    if (avancada)
+                        PesquisaFiltrarLista(pesquisa(), colunasVisiveis(), edtPesquisaAvancada->text(), 1);
+                    DGLista->setFocus(Qt::OtherFocusReason);
+                });
+        return true;
+    }
+    return false;
+}
+
+// ---- buttons ------------------------------------------------------------------------------------
+
+void TFPesquisaPadrao::BtnConfirmaClick()
+{
+    LimpaControleAtivo();
+    const Query& q = pesquisa();
+    if (q.isEmpty()) {
+        codigo = 0;
+    } else {
+        codigo = q.fieldByName(CampoCodigo).asInteger();
+        if (!Campo.isEmpty())
+            ValorCampo = q.fieldByName(Campo).asString();
+    }
+    accept();
+}
+
+void TFPesquisaPadrao::BtnPesquisarClick()
+{
+    LimpaControleAtivo();
+    if (PcTipoPesquisa->currentWidget() == TabPesquisaSimples)
+        PesquisaFiltrarLista(pesquisa(), colunasVisiveis(), edtPesquisaSimples->text(), 0);
+    else if (PcTipoPesquisa->currentWidget() == TabPesquisaAvancada)
+        PesquisaFiltrarLista(pesquisa(), colunasVisiveis(), edtPesquisaAvancada->text(), 1);
+    DGLista->setFocus(Qt::OtherFocusReason);
+}
+
+void TFPesquisaPadrao::BtnNovoClick()
+{
+    LimpaControleAtivo();
+}
+
+void TFPesquisaPadrao::BtnAlterarClick()
+{
+    LimpaControleAtivo();
+}
+
+void TFPesquisaPadrao::BtnImprimirClick()
+{
+    LimpaControleAtivo();
+    if (const auto& imprime = AcoesPesquisa::ImprimeLista())
+        imprime(*DGLista, Modulo, mFiltroAplicado->toPlainText(),
+                edtPesquisaSimples->text() + edtPesquisaAvancada->text());
+}
+
+void TFPesquisaPadrao::Ordenao1Click()
+{
+    const auto& editor = AcoesPesquisa::ListaOrdenacao();
+    if (!editor)
+        return;
+    editor(Modulo, *DGLista);
+    // New or renamed sort orders show in the combo.
+    QListaOrdenacao->close();
+    QListaOrdenacao->open();
+}
+
+void TFPesquisaPadrao::DGLista_04DepoisdeOrdenarLista()
+{
+    CodigoUltimaOrdenacao = 0;
+    MudaLabelPesquisar();
+}
+
+// ---- tabs and filters ---------------------------------------------------------------------------
+
+void TFPesquisaPadrao::PcTipoPesquisaChange()
+{
+    QWidget* aba = PcTipoPesquisa->currentWidget();
+    if (aba == TabPesquisaSimples) {
+        edtPesquisaSimples->clear();
+        edtPesquisaSimples->setFocus(Qt::OtherFocusReason);
+    } else if (aba == TabPesquisaAvancada) {
+        edtPesquisaAvancada->clear();
+        edtPesquisaAvancada->setFocus(Qt::OtherFocusReason);
+    } else if (aba == TabFiltro) {
+        ListaColunas = MontaColunasPesquisa(*DGLista);
+        std::stable_sort(ListaColunas.begin(), ListaColunas.end(),
+                         [](const ColunaPesquisa& a, const ColunaPesquisa& b) {
+                             return a.caption.localeAwareCompare(b.caption) < 0;
+                         });
+        DBLookupComboBoxC1->clear();
+        for (int i = 0; i < ListaColunas.size(); ++i)
+            DBLookupComboBoxC1->addItem(ListaColunas.at(i).caption, i);
+        DBLookupComboBoxC1->setCurrentIndex(ListaColunas.isEmpty() ? -1 : 0);
+    }
+}
+
+void TFPesquisaPadrao::btnAdicionarFiltroClick()
+{
+    LimpaControleAtivo();
+    const int escolhida =
+        DBLookupComboBoxC1->currentData().isValid() ? DBLookupComboBoxC1->currentData().toInt() : -1;
+    if (escolhida < 0 || escolhida >= ListaColunas.size())
+        return;
+    const ColunaPesquisa coluna = ListaColunas.at(escolhida);
+    AdicionaFiltro(coluna.campo, coluna.caption, coluna.tipo, parametro, mFiltroAplicado, SqlOriginal,
+                   pesquisa(), this);
+}
+
+void TFPesquisaPadrao::btnLimparFiltroClick()
+{
+    LimpaControleAtivo();
+    LimpaFiltro(pesquisa(), SqlOriginal, mFiltroAplicado, parametro);
+}
+
+// ---- close --------------------------------------------------------------------------------------
+
+void TFPesquisaPadrao::done(int resultado)
+{
+    if (!m_fechando) {
+        m_fechando = true;
+        FormClose();
+    }
+    ModalDialog::done(resultado);
+}
+
+void TFPesquisaPadrao::FormClose()
+{
+    SalvaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
+    guarded(QStringLiteral("FormClose"), [this] {
+        Query& q = pesquisa();
+        q.setFilter(QString());
+        const Query* lista = ListaChamada ? ListaChamada->query() : nullptr;
+        if (lista && lista->isActive() && q.recordCount() != lista->recordCount())
+            ListaChamada->query()->refresh(); // rows were added from here
+    });
+    // The next search starts without filters, whatever happened above.
+    guarded(QStringLiteral("FormClose"), [this] {
+        Query& q = pesquisa();
+        q.close();
+        q.setSql(SqlOriginal);
+    });
+}

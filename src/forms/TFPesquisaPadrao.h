@@ -1,0 +1,129 @@
+#pragma once
+
+#include "forms/FiltroPesquisa.h"
+#include "forms/MontaColunasPesquisa.h"
+#include "forms/TParametroC.h"
+#include "shell/dialogs/ModalDialog.h"
+
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class DataSource;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TDBGridC;
+class TDBLookupComboBoxC;
+
+// The search window of a module: its search query in a grid, narrowed in memory by a simple
+// search (the sort columns) or an advanced one (every visible column), or in the database by
+// typed filters on single columns. "Confirmar" returns the current row's code; Esc returns 0.
+//
+// A module's search form points DSPesquisa at its search query, names itself and its
+// caption, and extends BtnNovoClick and BtnAlterarClick with its controller's calls.
+class TFPesquisaPadrao : public ModalDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFPesquisaPadrao(QWidget* parent = nullptr);
+    ~TFPesquisaPadrao() override;
+
+    // The code of the row chosen, 0 when none was.
+    int codigo = 0;
+    // The key field whose value becomes codigo; set by the caller.
+    QString CampoCodigo;
+    // The caller's list, read again on close when the search's row count differs from it.
+    QPointer<DataSource> ListaChamada;
+    QString Modulo;
+    int CodigoUltimaOrdenacao = 0;
+    // Values for the search query's parameters.
+    TParametrosC Parametros; // 1 to 20
+    // The search statement as it was at show; run again on "Limpar " and on close.
+    QString SqlOriginal;
+    // The filters added, in the where clause over SqlOriginal.
+    FiltrosPesquisa parametro;
+    // When Campo names a field, "Confirmar" also returns that field's text in ValorCampo.
+    QString Campo;
+    QString ValorCampo;
+
+    QWidget* Panel1;
+    QWidget* Panel2;
+    TDBGridC* DGLista;
+    QTabWidget* PcTipoPesquisa;
+    QWidget* TabPesquisaSimples;
+    QWidget* TabPesquisaAvancada;
+    QWidget* TabFiltro;
+    QLabel* lbPesquisaSimples;
+    QLineEdit* edtPesquisaSimples;
+    QLineEdit* edtPesquisaAvancada;
+    TDBLookupComboBoxC* dblOrdenacao;
+    // The filterable columns by title; the entry's data is its index in ListaColunas.
+    QComboBox* DBLookupComboBoxC1;
+    QToolButton* btnAdicionarFiltro;
+    QToolButton* btnLimparFiltro;
+    QPlainTextEdit* mFiltroAplicado;
+    QPushButton* BtnConfirma;
+    QPushButton* BtnAlterar;
+    QPushButton* BtnNovo;
+    QPushButton* BtnImprimir;
+    QPushButton* BtnPesquisar;
+    DataSource* DSPesquisa;
+    QMenu* PopupMenu1;
+    QAction* EditarLista1;
+    QAction* Ordenao1;
+    std::unique_ptr<Query> QListaOrdenacao;
+    DataSource* DSListaOrdenacao;
+    // The columns offered on "Filtro", sorted by title.
+    QList<ColunaPesquisa> ListaColunas;
+
+    void IniciaLista();
+    void MudaLabelPesquisar();
+
+protected:
+    virtual void FormShow();
+    virtual void BtnConfirmaClick();
+    virtual void BtnPesquisarClick();
+    // The module's search form calls its controller's Novo or Alterar after these.
+    virtual void BtnNovoClick();
+    virtual void BtnAlterarClick();
+    virtual void BtnImprimirClick();
+    void btnAdicionarFiltroClick();
+    void btnLimparFiltroClick();
+    void PcTipoPesquisaChange();
+    void Ordenao1Click();
+    void DGLista_04DepoisdeOrdenarLista();
+    void FormClose();
+
+    // Runs a handler: an error is logged and shown, and the window stays.
+    void guarded(const QString& funcao, const std::function<void()>& trabalho);
+    // The control being typed in lets go, so what was typed is taken.
+    void LimpaControleAtivo();
+    // A handler of the window, guarded under its name.
+    std::function<void()> acao(const QString& funcao, void (TFPesquisaPadrao::*metodo)());
+    Query& pesquisa() const;
+
+    void showEvent(QShowEvent* event) override;
+    void done(int resultado) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* montaAbaSimples();
+    QWidget* montaAbaAvancada();
+    QWidget* montaAbaFiltro();
+    QPushButton* adicionaBotao(const QString& nome, const QString& caption, const QString& dica);
+    bool teclaDaJanela(QObject* watched, const QKeyEvent& tecla);
+    QStringList colunasVisiveis() const;
+    void aplicaPermissoesColunas();
+    void aplicaConfiguracao();
+
+    bool m_fechando = false;
+};
