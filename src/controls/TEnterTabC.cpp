@@ -1,8 +1,8 @@
 #include "controls/TEnterTabC.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <stdexcept>
 
@@ -46,7 +46,8 @@ bool TEnterTabC::DoEnterAsTab(QWidget* form, const QKeyEvent& key)
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (!form || !form->isWindow() || !enter || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    auto* button = qobject_cast<QAbstractButton*>(form->focusWidget());
+    // A push button, not a check box: Enter on a check box moves on like on any field.
+    auto* button = qobject_cast<QPushButton*>(form->focusWidget());
     if (button && m_allowDefault) {
         button->click();
     } else {

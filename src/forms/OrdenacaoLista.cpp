@@ -87,3 +87,14 @@ void AplicaOrdenacaoLista(bool posicionaInicio, TDBLookupComboBoxC* lookup, TDBG
     else
         lista->last();
 }
+
+void AplicaOrdenacaoEscolhida(Query& listaOrdenacao, TDBLookupComboBoxC* lookup, TDBGridC* grade,
+                              int& codigoUltimaOrdenacao)
+{
+    const QVariant codigo = lookup->keyValue();
+    bool inicio = true;
+    if (codigo.toInt() > 0 && listaOrdenacao.isActive() &&
+        listaOrdenacao.locate(QStringLiteral("codordenacao"), codigo))
+        inicio = listaOrdenacao.fieldByName(QStringLiteral("posicionainiciolista")).asBoolean();
+    AplicaOrdenacaoLista(inicio, lookup, grade, codigoUltimaOrdenacao);
+}

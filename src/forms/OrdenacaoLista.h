@@ -32,3 +32,8 @@ void CarregaOrdenacaoLista(const QString& modulo, Query& listaOrdenacao, TDBLook
 // in the error log. Errors reach the caller.
 void AplicaOrdenacaoLista(bool posicionaInicio, TDBLookupComboBoxC* lookup, TDBGridC* grade,
                           int& codigoUltimaOrdenacao);
+
+// The sort-order combo's change: applies the order chosen, positioned at the start or the end
+// of the list as that order says (its posicionainiciolista in `listaOrdenacao`).
+void AplicaOrdenacaoEscolhida(Query& listaOrdenacao, TDBLookupComboBoxC* lookup, TDBGridC* grade,
+                              int& codigoUltimaOrdenacao);

@@ -350,12 +350,7 @@ void TFListaPadrao::DGLista_04DepoisdeOrdenarLista(int)
 void TFListaPadrao::dblOrdenacao_OnChange()
 {
     guarded(QStringLiteral("dblOrdenacao_OnChange"), [this] {
-        const QVariant codigo = dblOrdenacao->keyValue();
-        bool inicio = true;
-        if (codigo.toInt() > 0 && QListaOrdenacao->isActive() &&
-            QListaOrdenacao->locate(QStringLiteral("codordenacao"), codigo))
-            inicio = QListaOrdenacao->fieldByName(QStringLiteral("posicionainiciolista")).asBoolean();
-        AplicaOrdenacaoLista(inicio, dblOrdenacao, DGLista, CodigoUltimaOrdenacao);
+        AplicaOrdenacaoEscolhida(*QListaOrdenacao, dblOrdenacao, DGLista, CodigoUltimaOrdenacao);
     });
 }
 

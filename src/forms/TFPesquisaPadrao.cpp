@@ -5,7 +5,10 @@
 #include "forms/AcoesPesquisa.h"
 #include "forms/AdicionaFiltro.h"
 #include "forms/AjudaFormulario.h"
+#include "forms/ConfiguracaoFormulario.h"
+#include "forms/EditarColunasLista.h"
 #include "forms/FiltroLista.h"
+#include "forms/OrdenacaoLista.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "platform/data/DataSource.h"
 #include "security/PermissaoFuncionario.h"
@@ -103,7 +106,8 @@ void TFPesquisaPadrao::FormShow()
 
 void TFPesquisaPadrao::aplicaConfiguracao()
 {
-    // To be wired: CarregaConfiguracaoFormulario, CarregaOrdenacaoLista, AplicaOrdenacaoLista.
+    CarregaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
+    CarregaOrdenacaoLista(Modulo, *QListaOrdenacao, dblOrdenacao, CodigoUltimaOrdenacao, DGLista);
 }
 
 void TFPesquisaPadrao::IniciaLista()
@@ -256,8 +260,8 @@ void TFPesquisaPadrao::Ordenao1Click()
         return;
     editor(Modulo, *DGLista);
     // New or renamed sort orders show in the combo.
-    QListaOrdenacao->close();
-    QListaOrdenacao->open();
+    CarregaOrdenacaoLista(Modulo, *QListaOrdenacao, dblOrdenacao, CodigoUltimaOrdenacao, DGLista);
+    MudaLabelPesquisar();
 }
 
 void TFPesquisaPadrao::DGLista_04DepoisdeOrdenarLista()

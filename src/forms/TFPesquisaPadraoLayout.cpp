@@ -1,7 +1,9 @@
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
+#include "forms/EditarColunasLista.h"
 #include "forms/FiltroLista.h"
+#include "forms/OrdenacaoLista.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "platform/data/DataSource.h"
 
@@ -96,7 +98,9 @@ TFPesquisaPadrao::TFPesquisaPadrao(QWidget* parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     EditarLista1 = PopupMenu1->addAction(QStringLiteral("Colunas"));
     EditarLista1->setObjectName(QStringLiteral("EditarLista1"));
-    EditarLista1->setVisible(false);
+    connect(EditarLista1, &QAction::triggered, this, [this] {
+        guarded(QStringLiteral("EditarLista1Click"), [this] { EditarColunasLista(Modulo, DGLista); });
+    });
     Ordenao1 = PopupMenu1->addAction(QStringLiteral("Ordenação"));
     Ordenao1->setObjectName(QStringLiteral("Ordenao1"));
     DGLista->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -162,6 +166,12 @@ QWidget* TFPesquisaPadrao::montaAbaAvancada()
     dblOrdenacao->setKeyField(QStringLiteral("codordenacao"));
     dblOrdenacao->setListField(QStringLiteral("nomeordenacao"));
     DGLista->set_09DBLookupOrdenacao(dblOrdenacao);
+    dblOrdenacao->_OnChange = [this](QObject*) {
+        guarded(QStringLiteral("dblOrdenacao_OnChange"), [this] {
+            AplicaOrdenacaoEscolhida(*QListaOrdenacao, dblOrdenacao, DGLista, CodigoUltimaOrdenacao);
+            MudaLabelPesquisar();
+        });
+    };
     l->addWidget(rotulo(QStringLiteral("Label1"), QStringLiteral("Pesquisas Avançada"), aba), 0, 0);
     l->addWidget(rotulo(QStringLiteral("Label2"), QStringLiteral("Ordenação Personalizada"), aba), 0, 1);
     l->addWidget(edtPesquisaAvancada, 1, 0);

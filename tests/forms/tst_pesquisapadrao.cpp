@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(j.size(), QSize(917, 482));
         QVERIFY(!j.BtnImprimir->isVisible()); // nobody registered the printed list
         QVERIFY(!j.Ordenao1->isVisible());
-        QVERIFY(!j.EditarLista1->isVisible());
+        QVERIFY(j.EditarLista1->isVisible()); // the column editor is always there
     }
 
     void simpleSearchUsesTheSortColumns()
