@@ -1,8 +1,11 @@
 #include "modules/ControladorCadastro.h"
 
+#include "controls/TDBLookupComboBoxC.h"
 #include "forms/AjudaFormulario.h"
+#include "forms/PesquisaPadrao.h"
 #include "forms/Sequencia.h"
 #include "forms/TFCadastroPadrao.h"
+#include "forms/TFPesquisaPadrao.h"
 #include "forms/VerificacaoCampos.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/TransactionScope.h"
@@ -189,5 +192,42 @@ void ControladorCadastro::Excluir(DataSource* lista)
         GravaLogErro(m_c.modulo, m_c.tabela, false, QString::fromUtf8(e.what()), QStringLiteral("Excluir"));
         m_registro().cancelUpdates();
         ExibeAlerta(QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!"), TAPressioneESC);
+    }
+}
+
+int ControladorCadastro::escolhe(DataSource* lista)
+{
+    std::unique_ptr<TFPesquisaPadrao> janela(m_criaPesquisa());
+    janela->ListaChamada = lista;
+    janela->CampoCodigo = m_c.chave;
+    janela->Modulo = m_c.modulo;
+    janela->exec();
+    const int codigo = janela->codigo;
+    janela.reset();
+    LiberaMemoria();
+    return codigo;
+}
+
+void ControladorCadastro::Pesquisa(DataSource* lista)
+{
+    try {
+        if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
+            return;
+        PesquisaPadrao(m_c.chave, escolhe(lista), lista);
+    } catch (const std::exception& e) {
+        registraErro(QStringLiteral("Pesquisa"), e);
+    }
+}
+
+void ControladorCadastro::Pesquisa(TDBLookupComboBoxC* lookup)
+{
+    try {
+        if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
+            return;
+        if (const Field* campo = lookup->field(); campo && campo->isReadOnly())
+            return;
+        PesquisaPadrao(escolhe(nullptr), lookup);
+    } catch (const std::exception& e) {
+        registraErro(QStringLiteral("Pesquisa"), e);
     }
 }

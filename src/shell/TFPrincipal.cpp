@@ -1,6 +1,9 @@
 #include "shell/TFPrincipal.h"
 
 #include "forms/UFuncoesFormulariosPadrao.h"
+#include "modules/cidade/UCCidade.h"
+#include "modules/emitente/UCEmitente.h"
+#include "modules/regimetributario/UCRegime_Tributario.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QCloseEvent>
@@ -41,6 +44,19 @@ QLabel* rotuloCentrado(const QString& texto, QWidget* parent)
 }
 } // namespace
 
+void TFPrincipal::montaMenu()
+{
+    QMenu* cadastros = menuBar()->addMenu(QStringLiteral("Cadastros"));
+    cadastros->setObjectName(QStringLiteral("mnCadastros"));
+    const std::pair<QString, void (*)()> itens[] = {
+        {QStringLiteral("Emitente"), &UCEmitente::ChamaEmitente},
+        {QStringLiteral("Cidades"), &UCCidade::ChamaLista},
+        {QStringLiteral("Regimes Tributários"), &UCRegime_Tributario::ChamaPesquisa},
+    };
+    for (const auto& [texto, abre] : itens)
+        connect(cadastros->addAction(texto), &QAction::triggered, this, [abre = abre] { abre(); });
+}
+
 TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
     : QMainWindow(parent), m_integracao(integracao)
 {
@@ -49,6 +65,7 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     montaTela();
+    montaMenu();
     montaBandeja();
 
     tmAtivaApp.setSingleShot(true);

@@ -57,6 +57,8 @@ protected:
 private:
     void montaTela();
     void montaBandeja();
+    // "Cadastros": the company record, the cities and the tax regimes.
+    void montaMenu();
     void tmAtivaAppTimer();
     void mostraBotaoAtivar();
 

@@ -3,6 +3,7 @@
 #include "TempAppDir.h"
 #include "TestDatabase.h"
 #include "database/ModulosDados.h"
+#include "database/schema/BaseSchema.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFLogin.h"
 #include "shell/Inicializacao.h"
@@ -10,6 +11,7 @@
 #include "shell/base/ErrorLog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +37,12 @@ void rejeitaModalEm(int ms)
         if (QWidget* modal = QApplication::activeModalWidget())
             QMetaObject::invokeMethod(modal, "reject");
     });
+}
+// The company record the suite's installer would leave, so the login goes straight on.
+void comEmpresa(const TestDatabase& db)
+{
+    Connection c(db.settings());
+    createDemoCompany(c);
 }
 } // namespace
 
@@ -140,6 +148,7 @@ private slots:
     void autoLoginUpdatesAndShowsTheMainWindow()
     {
         TestDatabase db(TestDatabase::Template::Base);
+        comEmpresa(db);
         TempAppDir dir;
         dir.write(QStringLiteral("arquivo.ini"),
                   arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
@@ -183,6 +192,48 @@ private slots:
                                          "and f.formulario = 'FPrincipal' and f.codigoultimaordenacao = 0"))
                      .toInt(),
                  1);
+    }
+
+    // A company database without a company: the company window comes up after the login, before
+    // the main window; "C&ancelar" leaves the database without one, and the next login asks again.
+    void aDatabaseWithoutCompanyAsksForIt()
+    {
+        TestDatabase db(TestDatabase::Template::Current);
+        Connection(db.settings()).exec(QStringLiteral("delete from emitente"));
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"),
+                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
+        ScriptedDialogs dialogos;
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        int janelasEmitente = 0;
+        bool antesDaPrincipal = false;
+        bool principal = false;
+        auto* espera = new QTimer;
+        espera->start(20);
+        QObject::connect(espera, &QTimer::timeout, [&] {
+            auto* emitente = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!emitente || emitente->objectName() != QStringLiteral("FEmitente"))
+                return;
+            ++janelasEmitente;
+            antesDaPrincipal = !principal;
+            dialogos.answerAlerta(true); // "Operação Cancelada Com Sucesso!"
+            for (auto* b : emitente->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("C&ancelar"))
+                    b->click();
+        });
+        o.aoMostrarPrincipal = [&](TFPrincipal& p) {
+            principal = true;
+            dialogos.answerAlerta(true);
+            QTimer::singleShot(0, &p, [&p] { p.close(); });
+        };
+        QCOMPARE(ExecutaPrograma(o), 0);
+        delete espera;
+        QCOMPARE(janelasEmitente, 1);
+        QVERIFY(antesDaPrincipal);
+        QVERIFY(principal);
+        QCOMPARE(dialogos.alertTexts().first(), QStringLiteral("Operação Cancelada Com Sucesso!"));
+        Connection c(db.settings());
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from emitente")).toInt(), 0);
     }
 };
 

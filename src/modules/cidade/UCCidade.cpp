@@ -2,13 +2,17 @@
 
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
+#include "forms/AjudaFormulario.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "forms/VerificacaoCampos.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ListaLookup.h"
 #include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/TFCadastroCidade.h"
+#include "modules/cidade/TFListaCidade.h"
+#include "modules/cidade/TFPesquisaCidade.h"
 #include "platform/data/DataSource.h"
+#include "security/PermissaoFuncionario.h"
 #include "shell/base/uFuncoesUteis.h"
 
 namespace {
@@ -20,6 +24,7 @@ ControladorCadastro& controlador()
     static ControladorCadastro c(
         kCidade, []() -> Query& { return DMCidade().TabCidade(); }, [] { return new TFCadastroCidade; });
     static const bool configurado = [] {
+        c.setCriaPesquisa([] { return new TFPesquisaCidade; });
         // A name is unique within its state: many states have a "Bom Jesus".
         c.setVerificacao([](TFCadastroPadrao& janela) {
             auto& cidade = static_cast<TFCadastroCidade&>(janela);
@@ -52,6 +57,32 @@ namespace UCCidade {
 void CriarDM()
 {
     registrando(QStringLiteral("CriarDM"), [] { DMCidade(); });
+}
+
+void ChamaLista()
+{
+    CriarDM();
+    registrando(QStringLiteral("ChamaLista"), [] {
+        if (!PermissaoFuncionario(kCidade.modulo, cpLista))
+            return;
+        {
+            TFListaCidade janela;
+            janela.exec();
+        }
+        LiberaMemoria();
+    });
+}
+
+void Pesquisa(DataSource* lista)
+{
+    CriarDM();
+    controlador().Pesquisa(lista);
+}
+
+void Pesquisa(TDBLookupComboBoxC* lookup)
+{
+    CriarDM();
+    controlador().Pesquisa(lookup);
 }
 
 void Novo(DataSource* lista)

@@ -9,6 +9,8 @@ class TDBLookupComboBoxC;
 namespace UCCidade {
 
 void CriarDM();
+// The list window of every city ("Lista" permission).
+void ChamaLista();
 void Novo(DataSource* lista);
 void Alterar(DataSource* lista);
 void Excluir(DataSource* lista);
@@ -18,6 +20,10 @@ void Cancelar();
 // The lookup's entries: every city as "name - UF", keyed by codcidade. A lookup bound to a
 // read-only field is disabled.
 void Lista(TDBLookupComboBoxC* lookup);
+// "Pesquisar" of a list: the city chosen becomes the list's current row.
+void Pesquisa(DataSource* lista);
+// The search button beside a city lookup.
+void Pesquisa(TDBLookupComboBoxC* lookup);
 // The history window of the list's current city.
 void ChamaHistorico(DataSource* lista);
 

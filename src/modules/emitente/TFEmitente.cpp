@@ -123,6 +123,9 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         LimpaControleAtivo();
         ChamaSuporte();
     });
+    connect(btnPesquisaCidade, &QPushButton::clicked, this, [this] { UCCidade::Pesquisa(DBLCidade); });
+    connect(btnPesquisaRegimeTributario, &QPushButton::clicked, this,
+            [this] { UCRegime_Tributario::Pesquisa(DBLRegimeTributario); });
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setEnterAsTab(true);
     // The window system's close is the same as "C&ancelar": nothing half-typed stays pending.

@@ -4,6 +4,7 @@
 #include "modules/ListaLookup.h"
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 #include "modules/regimetributario/TFCadastroRegime_Tributario.h"
+#include "modules/regimetributario/TFPesquisaRegime_Tributario.h"
 #include "platform/data/Query.h"
 #include "shell/base/uFuncoesUteis.h"
 
@@ -16,6 +17,11 @@ ControladorCadastro& controlador()
     static ControladorCadastro c(
         kRegime, []() -> Query& { return DMRegime_Tributario().TabRegime_Tributario(); },
         [] { return new TFCadastroRegime_Tributario; });
+    static const bool configurado = [] {
+        c.setCriaPesquisa([] { return new TFPesquisaRegime_Tributario; });
+        return true;
+    }();
+    Q_UNUSED(configurado);
     return c;
 }
 
@@ -56,6 +62,18 @@ bool Gravar(bool fecharAposGravar)
 void Cancelar()
 {
     controlador().Cancelar();
+}
+
+void Pesquisa(TDBLookupComboBoxC* lookup)
+{
+    CriarDM();
+    controlador().Pesquisa(lookup);
+}
+
+void ChamaPesquisa()
+{
+    CriarDM();
+    controlador().Pesquisa(static_cast<DataSource*>(nullptr));
 }
 
 void Lista(TDBLookupComboBoxC* lookup)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "forms/TFPesquisaPadrao.h"
+
+// "Pesquisa Cidade": the cities to choose from; "Novo" and "Alterar" open the register.
+class TFPesquisaCidade : public TFPesquisaPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFPesquisaCidade(QWidget* parent = nullptr);
+
+protected:
+    void BtnNovoClick() override;
+    void BtnAlterarClick() override;
+};

@@ -1,0 +1,24 @@
+#include "modules/regimetributario/TFPesquisaRegime_Tributario.h"
+
+#include "modules/regimetributario/TDMRegime_Tributario.h"
+#include "modules/regimetributario/UCRegime_Tributario.h"
+#include "platform/data/DataSource.h"
+
+TFPesquisaRegime_Tributario::TFPesquisaRegime_Tributario(QWidget* parent) : TFPesquisaPadrao(parent)
+{
+    setObjectName(QStringLiteral("FPesquisaRegime_Tributario"));
+    setWindowTitle(QStringLiteral("Pesquisa Regime_Tributário"));
+    DSPesquisa->setQuery(&DMRegime_Tributario().QPesquisaRegime_Tributario());
+}
+
+void TFPesquisaRegime_Tributario::BtnNovoClick()
+{
+    TFPesquisaPadrao::BtnNovoClick();
+    UCRegime_Tributario::Novo(DSPesquisa);
+}
+
+void TFPesquisaRegime_Tributario::BtnAlterarClick()
+{
+    TFPesquisaPadrao::BtnAlterarClick();
+    UCRegime_Tributario::Alterar(DSPesquisa);
+}
