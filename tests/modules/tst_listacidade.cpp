@@ -1,0 +1,109 @@
+#include "ApoioModulos.h"
+#include "ScriptedDialogs.h"
+#include "SessaoTeste.h"
+#include "controls/TDBComboBoxC.h"
+#include "controls/TDBEditC.h"
+#include "controls/TDBGridC.h"
+#include "forms/TFHistoricoPadrao.h"
+#include "modules/cidade/TDMCidade.h"
+#include "modules/cidade/TFCadastroCidade.h"
+#include "modules/cidade/TFListaCidade.h"
+#include "modules/cidade/TFPesquisaCidade.h"
+#include "modules/cidade/UCCidade.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "shell/base/uFuncoesUteis.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+// The city module as a user meets it: the list, a new city in the register, the search, the
+// history of the city and its deletion, all by function keys.
+class TstListaCidade : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SessaoTeste> m_sessao;
+
+    QVariant banco(const QString& sql) { return consulta(m_sessao->banco(), sql); }
+
+private slots:
+    void initTestCase()
+    {
+        m_sessao = std::make_unique<SessaoTeste>();
+        m_sessao->entraComoCaixa();
+        banco(QStringLiteral(
+            "delete from emitente; delete from cidade; alter sequence cidade_codcidade_seq restart;"
+            "insert into cidade (nomecidade, uf, codigomunicipio) values ('Cuiaba', 'MT', 5103403),"
+            " ('Sinop', 'MT', 5107909), ('Sorriso', 'MT', 5107925)"));
+    }
+
+    void cleanupTestCase() { m_sessao.reset(); }
+
+    void listRegisterSearchHistoryAndDelete()
+    {
+        ScriptedDialogs dialogs;
+        dialogs
+            .answerAlerta(true)  // "Operação realizada com sucesso!"
+            .answerAlerta(true); // "Deseja Excluir O Registro Selecionado?"
+        QStringList passos;
+        quandoAbrir<TFListaCidade>([&](TFListaCidade& lista) {
+            passos << QStringLiteral("lista:%1").arg(lista.DGLista->query()->recordCount());
+            quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+                QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
+                j.cbUF->setCurrentText(QStringLiteral("MT"));
+                Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
+                QTest::keyClicks(j.edtCodigoIBGE, QStringLiteral("5105259"));
+                QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
+            });
+            QTest::keyClick(lista.DGLista, Qt::Key_F1);
+            passos << QStringLiteral("nova:") +
+                          lista.DGLista->query()->fieldByName(QStringLiteral("nomecidade")).asString();
+
+            quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
+                // The simple search looks in the column the list is sorted by: its title is clicked first.
+                QHeaderView* titulos = p.DGLista->horizontalHeader();
+                const int nome = p.DGLista->columnOf(QStringLiteral("nomecidade"));
+                QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                                  QPoint(titulos->sectionViewportPosition(nome) + 5, titulos->height() / 2));
+                p.edtPesquisaSimples->setFocus();
+                QTest::keyClicks(p.edtPesquisaSimples, QStringLiteral("sin"));
+                QTest::keyClick(p.edtPesquisaSimples, Qt::Key_F9);
+            });
+            QTest::keyClick(lista.DGLista, Qt::Key_F4);
+            passos << QStringLiteral("achada:") +
+                          lista.DGLista->query()->fieldByName(QStringLiteral("nomecidade")).asString();
+
+            lista.DGLista->query()->locate(QStringLiteral("nomecidade"),
+                                           QStringLiteral("Lucas do Rio Verde"));
+            quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
+                passos << QStringLiteral("historico:%1:%2")
+                              .arg(h.windowTitle())
+                              .arg(h.dsHistoricoRegistro->query()->recordCount());
+                QTest::keyClick(&h, Qt::Key_Escape);
+            });
+            QTest::keyClick(lista.DGLista, Qt::Key_F6);
+
+            QTest::keyClick(lista.DGLista, Qt::Key_F3);
+            passos << QStringLiteral("restam:%1").arg(lista.DGLista->query()->recordCount());
+            QTest::keyClick(lista.DGLista, Qt::Key_F9);
+        });
+        UCCidade::ChamaLista();
+        QCOMPARE(passos, QStringList({"lista:3", "nova:Lucas do Rio Verde", "achada:Sinop",
+                                      "historico:Histórico Cidade:1", "restam:3"}));
+        QCOMPARE(banco(QStringLiteral("select count(*) from cidade where nomecidade = 'Lucas do Rio Verde'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(banco(QStringLiteral("select string_agg(tipoalteracao, ',' order by codhistoricoregistro)"
+                                      " from historicoregistro where modulo = 'Cidade'"))
+                     .toString(),
+                 QStringLiteral("Inserção,Exclusão"));
+        QCOMPARE(dialogs.alertTexts(),
+                 QStringList({"Operação realizada com sucesso!", "Deseja Excluir O Registro Selecionado?"}));
+    }
+};
+
+QTEST_MAIN(TstListaCidade)
+#include "tst_listacidade.moc"
