@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Eventos.h"
+#include "controls/FieldLink.h"
 #include "controls/TitleFeedback.h"
 
 #include <QFocusEvent>
@@ -23,7 +24,17 @@ public:
     TNotifyEvent _OnEnter;
     TNotifyEvent _OnExit;
 
+    // The field shown, on the data source's current row.
+    DataSource* dataSource() const { return m_link->dataSource(); }
+    void setDataSource(DataSource* source) { m_link->setDataSource(source); }
+    QString dataField() const { return m_link->dataField(); }
+    void setDataField(const QString& name) { m_link->setDataField(name); }
+    Field* field() const { return m_link->field(); }
+
 protected:
+    // Made by each control with its own refresh and write-back.
+    FieldLink* m_link = nullptr;
+
     // Writes what the user typed to the field before the exit handler reads it.
     virtual void writeBack() {}
 

@@ -5,10 +5,10 @@
 
 #include <QLineEdit>
 
-TDBComboBoxC::TDBComboBoxC(QWidget* parent)
-    : FieldControl<QComboBox>(parent), m_link(new FieldLink(
-                                           this, [this] { refresh(); }, [this] { writeBack(); }))
+TDBComboBoxC::TDBComboBoxC(QWidget* parent) : FieldControl<QComboBox>(parent)
 {
+    m_link = new FieldLink(
+        this, [this] { refresh(); }, [this] { writeBack(); });
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TDBComboBoxC::onUserChange);
@@ -18,31 +18,6 @@ TDBComboBoxC::TDBComboBoxC(QWidget* parent)
         callHandler([this] { writeBack(); }, objectName() + QStringLiteral(".OnChange"));
     });
     refresh();
-}
-
-DataSource* TDBComboBoxC::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void TDBComboBoxC::setDataSource(DataSource* source)
-{
-    m_link->setDataSource(source);
-}
-
-QString TDBComboBoxC::dataField() const
-{
-    return m_link->dataField();
-}
-
-void TDBComboBoxC::setDataField(const QString& name)
-{
-    m_link->setDataField(name);
-}
-
-Field* TDBComboBoxC::field() const
-{
-    return m_link->field();
 }
 
 void TDBComboBoxC::refresh()

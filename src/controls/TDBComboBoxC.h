@@ -17,12 +17,6 @@ class TDBComboBoxC : public FieldControl<QComboBox>
 public:
     explicit TDBComboBoxC(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const;
-    void setDataSource(DataSource* source);
-    QString dataField() const;
-    void setDataField(const QString& name);
-    Field* field() const;
-
 protected:
     void writeBack() override;
 
@@ -30,7 +24,6 @@ private:
     void refresh();
     void onUserChange();
 
-    FieldLink* m_link;
     bool m_showing = false;
     bool m_modified = false;
 };

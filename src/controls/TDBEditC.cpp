@@ -6,37 +6,12 @@
 
 #include <QKeyEvent>
 
-TDBEditC::TDBEditC(QWidget* parent)
-    : FieldControl<QLineEdit>(parent), m_link(new FieldLink(
-                                           this, [this] { refresh(); }, [this] { writeBack(); }))
+TDBEditC::TDBEditC(QWidget* parent) : FieldControl<QLineEdit>(parent)
 {
+    m_link = new FieldLink(
+        this, [this] { refresh(); }, [this] { writeBack(); });
     connect(this, &QLineEdit::textEdited, this, &TDBEditC::onTextEdited);
     refresh();
-}
-
-DataSource* TDBEditC::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void TDBEditC::setDataSource(DataSource* source)
-{
-    m_link->setDataSource(source);
-}
-
-QString TDBEditC::dataField() const
-{
-    return m_link->dataField();
-}
-
-void TDBEditC::setDataField(const QString& name)
-{
-    m_link->setDataField(name);
-}
-
-Field* TDBEditC::field() const
-{
-    return m_link->field();
 }
 
 void TDBEditC::set_03SomenteNumeros(bool somenteNumeros)

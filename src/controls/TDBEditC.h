@@ -17,12 +17,6 @@ class TDBEditC : public FieldControl<QLineEdit>
 public:
     explicit TDBEditC(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const;
-    void setDataSource(DataSource* source);
-    QString dataField() const;
-    void setDataField(const QString& name);
-    Field* field() const;
-
     // Only digits, comma, point and backspace may be typed; pasted text keeps only those.
     bool _03SomenteNumeros() const { return m_somenteNumeros; }
     void set_03SomenteNumeros(bool somenteNumeros);
@@ -42,7 +36,6 @@ private:
     void refresh();
     void onTextEdited();
 
-    FieldLink* m_link;
     bool m_modified = false;
     bool m_somenteNumeros = false;
     bool m_verificaDuplicado = false;

@@ -6,10 +6,10 @@
 
 #include <QMenu>
 
-TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent)
-    : FieldControl<QComboBox>(parent), m_link(new FieldLink(
-                                           this, [this] { refreshFromField(); }, [] {}))
+TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent) : FieldControl<QComboBox>(parent)
 {
+    m_link = new FieldLink(
+        this, [this] { refreshFromField(); }, [] {});
     setEditable(false);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("pm"));
@@ -20,31 +20,6 @@ TDBLookupComboBoxC::TDBLookupComboBoxC(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     connect(this, &QComboBox::activated, this, &TDBLookupComboBoxC::onActivated);
-}
-
-DataSource* TDBLookupComboBoxC::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void TDBLookupComboBoxC::setDataSource(DataSource* source)
-{
-    m_link->setDataSource(source);
-}
-
-QString TDBLookupComboBoxC::dataField() const
-{
-    return m_link->dataField();
-}
-
-void TDBLookupComboBoxC::setDataField(const QString& name)
-{
-    m_link->setDataField(name);
-}
-
-Field* TDBLookupComboBoxC::field() const
-{
-    return m_link->field();
 }
 
 DataSource* TDBLookupComboBoxC::listSource() const

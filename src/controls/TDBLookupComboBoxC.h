@@ -21,12 +21,6 @@ class TDBLookupComboBoxC : public FieldControl<QComboBox>
 public:
     explicit TDBLookupComboBoxC(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const;
-    void setDataSource(DataSource* source);
-    QString dataField() const;
-    void setDataField(const QString& name);
-    Field* field() const;
-
     DataSource* listSource() const;
     void setListSource(DataSource* source);
     const QString& keyField() const { return m_keyField; }
@@ -58,7 +52,6 @@ private:
     void onActivated(int index);
     void onLimparChosen();
 
-    FieldLink* m_link;
     QPointer<DataSource> m_listSource;
     QList<QMetaObject::Connection> m_listLinks;
     QString m_keyField;

@@ -3,38 +3,13 @@
 #include "controls/FieldLink.h"
 #include "platform/data/Field.h"
 
-TDBMemoC::TDBMemoC(QWidget* parent)
-    : FieldControl<QPlainTextEdit>(parent), m_link(new FieldLink(
-                                                this, [this] { refresh(); }, [this] { writeBack(); }))
+TDBMemoC::TDBMemoC(QWidget* parent) : FieldControl<QPlainTextEdit>(parent)
 {
+    m_link = new FieldLink(
+        this, [this] { refresh(); }, [this] { writeBack(); });
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemoC::onTextChanged);
     refresh();
-}
-
-DataSource* TDBMemoC::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void TDBMemoC::setDataSource(DataSource* source)
-{
-    m_link->setDataSource(source);
-}
-
-QString TDBMemoC::dataField() const
-{
-    return m_link->dataField();
-}
-
-void TDBMemoC::setDataField(const QString& name)
-{
-    m_link->setDataField(name);
-}
-
-Field* TDBMemoC::field() const
-{
-    return m_link->field();
 }
 
 void TDBMemoC::refresh()

@@ -17,12 +17,6 @@ class TDBMemoC : public FieldControl<QPlainTextEdit>
 public:
     explicit TDBMemoC(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const;
-    void setDataSource(DataSource* source);
-    QString dataField() const;
-    void setDataField(const QString& name);
-    Field* field() const;
-
 protected:
     void writeBack() override;
 
@@ -30,7 +24,6 @@ private:
     void refresh();
     void onTextChanged();
 
-    FieldLink* m_link;
     bool m_showing = false;
     bool m_modified = false;
 };
