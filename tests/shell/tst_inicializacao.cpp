@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
+#include "controls/TDBGridC.h"
 #include "database/ModulosDados.h"
 #include "database/schema/BaseSchema.h"
 #include "platform/os/SingleInstance.h"
@@ -14,7 +15,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +41,31 @@ void rejeitaModalEm(int ms)
             QMetaObject::invokeMethod(modal, "reject");
     });
 }
+// Runs `acao` on the next modal window named `nome` once it is shown; gives up after 10 s.
+void quandoAbrir(const QString& nome, std::function<void(QDialog&)> acao)
+{
+    auto* espera = new QTimer;
+    auto tentativas = std::make_shared<int>(0);
+    espera->start(10);
+    QObject::connect(espera, &QTimer::timeout, [=] {
+        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if ((janela && janela->objectName() == nome && janela->isVisible()) || ++*tentativas > 1000) {
+            espera->stop();
+            espera->deleteLater();
+            if (janela && janela->objectName() == nome)
+                acao(*janela);
+        }
+    });
+}
+
+QPushButton* botao(QWidget& janela, const QString& texto)
+{
+    for (auto* b : janela.findChildren<QPushButton*>())
+        if (b->text() == texto)
+            return b;
+    return nullptr;
+}
+
 // The company record the suite's installer would leave, so the login goes straight on.
 void comEmpresa(const TestDatabase& db)
 {
@@ -234,6 +262,95 @@ private slots:
         QCOMPARE(dialogos.alertTexts().first(), QStringLiteral("Operação Cancelada Com Sucesso!"));
         Connection c(db.settings());
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from emitente")).toInt(), 0);
+    }
+
+    // A new company database from the login to the main window: the company window asks for
+    // the company, a tax regime is created from its search window and a city found by search.
+    void aNewCompanyIsRegisteredAtTheFirstLogin()
+    {
+        TestDatabase db(TestDatabase::Template::Current);
+        Connection banco(db.settings());
+        banco.exec(QStringLiteral("delete from emitente; delete from regimetributario"));
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"),
+                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
+        ScriptedDialogs dialogos;
+        dialogos
+            .answerAlerta(true)  // the regime saved
+            .answerAlerta(true)  // the company saved
+            .answerAlerta(true); // "Você deseja fechar o Programa?"
+        OpcoesInicializacao o = opcoesDeTeste(dir);
+        QStringList passos;
+        quandoAbrir(QStringLiteral("FEmitente"), [&](QDialog& emitente) {
+            const std::pair<const char*, const char*> valores[] = {
+                {"razaosocial", "Restaurante Bom Sabor Ltda"},
+                {"nomefantasia", "Bom Sabor"},
+                {"logradouro", "Rua das Flores"},
+                {"numero", "10"},
+                {"bairro", "Centro"},
+                {"cep", "78000000"},
+                {"telefone", "6533221100"},
+                {"responsavel", "Ana"},
+                {"cnpjcpf", "11.222.333/0001-81"},
+            };
+            for (const auto& [campo, valor] : valores)
+                QTest::keyClicks(emitente.findChild<QLineEdit*>(QString::fromLatin1(campo)),
+                                 QString::fromUtf8(valor));
+            quandoAbrir(QStringLiteral("FPesquisaRegime_Tributario"), [&](QDialog& pesquisa) {
+                quandoAbrir(QStringLiteral("FCadastroRegime_Tributario"), [&](QDialog& cadastro) {
+                    QTest::keyClicks(cadastro.findChild<QLineEdit*>(QStringLiteral("nomeregime")),
+                                     QStringLiteral("Simples Nacional"));
+                    QTest::keyClick(&cadastro, Qt::Key_F9);
+                });
+                QTest::keyClick(&pesquisa, Qt::Key_F1);
+                passos << QStringLiteral("regime criado");
+                QTest::keyClick(&pesquisa, Qt::Key_F9);
+            });
+            QTest::mouseClick(emitente.findChild<QPushButton*>(QStringLiteral("btnPesquisaRegimeTributario")),
+                              Qt::LeftButton);
+            quandoAbrir(QStringLiteral("FPesquisaCidade"), [&](QDialog& pesquisa) {
+                auto* grade = pesquisa.findChild<TDBGridC*>(QStringLiteral("DGLista"));
+                QHeaderView* titulos = grade->horizontalHeader();
+                const int nome = grade->columnOf(QStringLiteral("nomecidade"));
+                QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                                  QPoint(titulos->sectionViewportPosition(nome) + 5, titulos->height() / 2));
+                QTest::keyClicks(pesquisa.findChild<QLineEdit*>(QStringLiteral("edtPesquisaSimples")),
+                                 QStringLiteral("Lucas do Rio"));
+                passos << QStringLiteral("cidade achada");
+                QTest::keyClick(&pesquisa, Qt::Key_F9);
+            });
+            QTest::mouseClick(emitente.findChild<QPushButton*>(QStringLiteral("btnPesquisaCidade")),
+                              Qt::LeftButton);
+            QTest::mouseClick(botao(emitente, QStringLiteral("&Confirmar")), Qt::LeftButton);
+        });
+        o.aoMostrarPrincipal = [&](TFPrincipal& p) {
+            passos << QStringLiteral("principal");
+            QTimer::singleShot(0, &p, [&p] { p.close(); });
+        };
+        QCOMPARE(ExecutaPrograma(o), 0);
+        QCOMPARE(passos, QStringList({"regime criado", "cidade achada", "principal"}));
+        QCOMPARE(dialogos.alertTexts(),
+                 QStringList({"Operação realizada com sucesso!", "Operação realizada com sucesso!",
+                              "Você deseja fechar o Programa?"}));
+        QCOMPARE(
+            banco
+                .scalar(QStringLiteral("select r.nomeregime || '/' || c.nomecidade || '/' || e.razaosocial"
+                                       " from emitente e join regimetributario r using (codregime)"
+                                       " join cidade c using (codcidade)"))
+                .toString(),
+            QStringLiteral("Simples Nacional/Lucas do Rio Verde/Restaurante Bom Sabor Ltda"));
+        QCOMPARE(banco
+                     .scalar(QStringLiteral(
+                         "select string_agg(modulo || ':' || tipoalteracao, ',') from historicoregistro"))
+                     .toString(),
+                 QStringLiteral("Regime_Tributário:Inserção"));
+        QCOMPARE(banco
+                     .scalar(QStringLiteral(
+                         "select string_agg(modulo || ':' || campooperacao, ',' order by"
+                         " codpermissaofuncionario) from permissaofuncionario where tipo = 'Geral'"
+                         " and campooperacao in ('Novo', 'Pesquisar')"))
+                     .toString(),
+                 QStringLiteral("Regime_Tributário:Pesquisar,Regime_Tributário:Novo,Cidade:Pesquisar"));
     }
 };
 

@@ -69,7 +69,8 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         ++linha;
         return rotulo;
     };
-    const auto lookup = [&](const QString& texto, const QString& coluna, QPushButton*& pesquisa) {
+    const auto lookup = [&](const QString& texto, const QString& coluna, QPushButton*& pesquisa,
+                            const QString& nomeBotao) {
         auto* l = new TDBLookupComboBoxC(this);
         l->setObjectName(coluna);
         l->setDataSource(dados);
@@ -77,6 +78,7 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         l->set_02Titulo(titulo(texto, l));
         l->set_01Obrigatorio(true);
         pesquisa = new QPushButton(QStringLiteral("..."), this);
+        pesquisa->setObjectName(nomeBotao);
         pesquisa->setAutoDefault(false);
         grade->addWidget(pesquisa, (linha - 1) / 2, ((linha - 1) % 2) * 3 + 2);
         return l;
@@ -90,10 +92,12 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         edit->set_01Obrigatorio(c.obrigatorio);
         edit->set_03SomenteNumeros(c.digitos);
         if (QByteArray(c.coluna) == "cep")
-            DBLCidade = lookup(QStringLiteral("Cidade"), QStringLiteral("codcidade"), btnPesquisaCidade);
+            DBLCidade = lookup(QStringLiteral("Cidade"), QStringLiteral("codcidade"), btnPesquisaCidade,
+                               QStringLiteral("btnPesquisaCidade"));
         if (QByteArray(c.coluna) == "site")
-            DBLRegimeTributario = lookup(QStringLiteral("Regime Tributário"), QStringLiteral("codregime"),
-                                         btnPesquisaRegimeTributario);
+            DBLRegimeTributario =
+                lookup(QStringLiteral("Regime Tributário"), QStringLiteral("codregime"),
+                       btnPesquisaRegimeTributario, QStringLiteral("btnPesquisaRegimeTributario"));
     }
     Field& (*campoDe)(const QString&) = [](const QString& nome) -> Field& {
         return DMConexao().TabEmitente().fieldByName(nome);
