@@ -176,6 +176,7 @@ QSqlQuery Connection::query(const QString& sql, const QVariantMap& params)
 void Connection::forgetPrepared()
 {
     m_prepared.clear();
+    m_fetchStatements.clear();
 }
 
 QSqlQuery& Connection::runPrepared(const QString& sql, const QVariantMap& params)
