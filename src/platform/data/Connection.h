@@ -69,8 +69,9 @@ public:
     // is valid only until its next statement: read it at once.
     QSqlQuery& preparedQuery(const QString& sql, const QVariantMap& params);
     // As preparedQuery(), for readers that keep the rows: the whole result as libpq received it,
-    // owned by the caller and valid after later statements. Parameters reach the server as the
-    // driver writes them; errors are those of preparedQuery().
+    // owned by the caller and valid after later statements. Parameters mean to the server what
+    // the driver's binding of them means; errors are those of preparedQuery(). One statement
+    // only: a second one is refused.
     std::shared_ptr<const PgResult> fetch(const QString& sql, const QVariantMap& params);
 
     // Called by users of database() when a statement failed: a lost connection is
@@ -115,7 +116,10 @@ private:
     void forgetPrepared();
     QSqlQuery& runPrepared(const QString& sql, const QVariantMap& params);
     std::shared_ptr<const PgResult> runFetch(const QString& sql, const QVariantMap& params);
-    FetchStatement fetchStatement(const QString& sql, const QSqlDatabase& db);
+    // fetch() through a statement prepared in SQL and run by EXECUTE with the driver's literals,
+    // for values whose literal carries a type (ConnectionFetch.cpp).
+    std::shared_ptr<const PgResult> runExecute(const QString& sql, const QVariantMap& params,
+                                               const QSqlDatabase& db);
     // Transactions (TransactionScope.cpp).
     void doomTransaction(const QString& reason, const QString& sqlState = {});
     void noteTransactionError(const QSqlError& error);

@@ -185,29 +185,30 @@ bool holdsText(QStringView text, QStringView sought, Qt::CaseSensitivity cs)
     return false;
 }
 
-// holdsText() on UTF-8 bytes, as far as they are ASCII: none when the bytes hold other
-// characters before the sought text is found.
-std::optional<bool> asciiHoldsText(QByteArrayView text, QStringView sought, Qt::CaseSensitivity cs)
+// holdsText() on UTF-8 bytes read as they are: none when the bytes are not all ASCII and the
+// sought text was not found among them.
+std::optional<bool> bytesHoldText(QByteArrayView text, const FilterExpression::Node& n)
 {
-    const qsizetype n = text.size(), m = sought.size();
+    const qsizetype m = n.soughtText.size();
     if (m == 0)
         return true;
-    const bool fold = cs == Qt::CaseInsensitive;
-    const char16_t first = sought[0].unicode();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (uchar(c) >= 0x80)
-            return std::nullopt;
-        if ((fold ? foldAscii(c) : char16_t(c)) != first || i + m > n)
-            continue;
-        qsizetype j = 1;
-        while (j < m && uchar(text[i + j]) < 0x80 &&
-               (fold ? foldAscii(text[i + j]) : char16_t(text[i + j])) == sought[j].unicode())
-            ++j;
-        if (j == m)
-            return true;
+    if (!n.soughtBytes.isEmpty()) {
+        const char* const sought = n.soughtBytes.constData();
+        const char* const mask = n.soughtMask.constData();
+        const char* const t = text.data();
+        for (qsizetype i = 0, last = text.size() - m; i <= last; ++i) {
+            if (char(t[i] | mask[0]) != sought[0])
+                continue;
+            qsizetype j = 1;
+            while (j < m && char(t[i + j] | mask[j]) == sought[j])
+                ++j;
+            if (j == m)
+                return true;
+        }
     }
-    return false;
+    // Outside ASCII a character may fold to an ASCII one (the Kelvin sign to "k"): the text then
+    // takes the full reading.
+    return isAscii(text) ? std::optional<bool>(false) : std::nullopt;
 }
 
 // The text between the percent signs of a pattern '%text%' with no other wildcard.
@@ -462,6 +463,15 @@ void bindNode(Node& n, const QList<FilterExpression::Column>& columns, Qt::CaseS
             QString sought;
             n.seeksText = soughtTextOf(n.b.literal.toString(), sought);
             n.soughtText = cs == Qt::CaseInsensitive ? foldUnits(sought) : sought;
+            n.soughtBytes.clear();
+            n.soughtMask.clear();
+            if (isAscii(n.soughtText)) {
+                for (const QChar c : std::as_const(n.soughtText)) {
+                    const bool letter = c >= u'a' && c <= u'z';
+                    n.soughtBytes += char(c.unicode());
+                    n.soughtMask += char(letter && cs == Qt::CaseInsensitive ? 0x20 : 0);
+                }
+            }
         }
     }
 }
@@ -497,7 +507,7 @@ template <typename Cells> bool evalCompare(const Node& n, const Cells& cells)
 {
     if (n.seeksText && (n.a.kind == Field::Kind::String || n.a.kind == Field::Kind::Memo)) {
         if (const std::optional<QByteArrayView> bytes = cells.utf8(n.a.column))
-            if (const std::optional<bool> holds = asciiHoldsText(*bytes, n.soughtText, n.cs))
+            if (const std::optional<bool> holds = bytesHoldText(*bytes, n))
                 return *holds;
     }
     const QVariant a = valueOf(n.a, cells);

@@ -35,4 +35,8 @@ struct FilterExpression::Node
     // when case is ignored, sought as it is.
     bool seeksText = false;
     QString soughtText;
+    // The sought text as ASCII bytes, with 0x20 in the mask where a letter may be in either case;
+    // empty when it is not ASCII.
+    QByteArray soughtBytes;
+    QByteArray soughtMask;
 };

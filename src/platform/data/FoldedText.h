@@ -22,6 +22,7 @@ FoldedPrefix foldedPrefix(QStringView text);
 // ASCII bytes, which read as UTF-16 one unit each: lists of loaded rows are filtered and sorted
 // on their bytes where these are all ASCII, without building strings.
 bool isAscii(QByteArrayView bytes);
+bool isAscii(QStringView text);
 inline char16_t foldAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : char16_t(c);

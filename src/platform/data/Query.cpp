@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -31,9 +30,9 @@ QString tableName(Connection& connection, unsigned oid, QHash<unsigned, QString>
         return {};
     auto it = known.find(oid);
     if (it == known.end()) {
-        QSqlQuery& q = connection.preparedQuery(
+        const std::shared_ptr<const PgResult> name = connection.fetch(
             QStringLiteral("select relname from pg_class where oid = :oid"), {{QStringLiteral("oid"), oid}});
-        it = known.insert(oid, q.next() ? q.value(0).toString() : QString());
+        it = known.insert(oid, name->rowCount() > 0 ? name->value(0, 0).toString() : QString());
     }
     return *it;
 }

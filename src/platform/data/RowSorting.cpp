@@ -19,7 +19,9 @@ bool isText(Field::Kind kind)
 
 FoldedPrefix prefixOf(const RowSource& source, int row, int column)
 {
-    if (const std::optional<QByteArrayView> bytes = source.cellUtf8(row, column); bytes && isAscii(*bytes))
+    // Eight ASCII bytes are the first eight units, whatever follows them.
+    if (const std::optional<QByteArrayView> bytes = source.cellUtf8(row, column);
+        bytes && isAscii(bytes->first(qMin(bytes->size(), qsizetype(8)))))
         return foldedPrefix(*bytes);
     const QVariant v = source.cell(row, column);
     if (v.isNull())
@@ -33,7 +35,8 @@ FoldedPrefix prefixOf(const RowSource& source, int row, int column)
 void RowView::sortRows(std::vector<int>& rows) const
 {
     if (m_sortKeys.empty()) {
-        std::sort(rows.begin(), rows.end());
+        if (!std::is_sorted(rows.begin(), rows.end()))
+            std::sort(rows.begin(), rows.end());
         return;
     }
     const size_t n = rows.size();

@@ -203,13 +203,36 @@ private slots:
             QVERIFY2(e.message().contains(QLatin1String("semtabela")), qPrintable(e.message()));
             QVERIFY(!e.connectionLost());
         }
-        try {
-            m_conn->fetch(QStringLiteral("select 1 / :zero"), {{QStringLiteral("zero"), 0}});
-            QFAIL("no error");
-        } catch (const DbError& e) {
-            QCOMPARE(e.sqlState(), QStringLiteral("22012"));
+        // Both ways a value goes: as text, and as the driver's typed literal (a decimal number).
+        for (const QVariant& zero : {QVariant(0), QVariant(0.0)}) {
+            try {
+                m_conn->fetch(QStringLiteral("select 1 / :zero"), {{QStringLiteral("zero"), zero}});
+                QFAIL("no error");
+            } catch (const DbError& e) {
+                QCOMPARE(e.sqlState(), QStringLiteral("22012"));
+            }
         }
         QCOMPARE(m_conn->fetch(QStringLiteral("select 1"), {})->value(0, 0), QVariant(1));
+        // The statement that failed at run time is kept and runs again.
+        QCOMPARE(
+            m_conn->fetch(QStringLiteral("select 1 / :zero"), {{QStringLiteral("zero"), 1.0}})->value(0, 0),
+            QVariant(1));
+    }
+
+    // A separator inside quotes or a comment is text, and one may close the statement; a second
+    // statement is refused and runs nothing.
+    void oneStatementOnly()
+    {
+        QCOMPARE(m_conn->fetch(QStringLiteral("select ';' -- ; select 2\n"), {})->value(0, 0),
+                 QVariant(QStringLiteral(";")));
+        QCOMPARE(m_conn->fetch(QStringLiteral("select 2; /* done */ ;\n"), {})->value(0, 0), QVariant(2));
+        m_conn->exec(QStringLiteral("create table registro (n int)"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, m_conn->fetch(QStringLiteral("select 1; insert into registro values (1)"), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, m_conn->fetch(QStringLiteral("select :x::float8; insert into registro values (1)"),
+                                   {{QStringLiteral("x"), 0.5}}));
+        QCOMPARE(m_conn->scalar(QStringLiteral("select count(*) from registro")).toInt(), 0);
     }
 
     // A kept statement whose table changed its columns is prepared again.
@@ -217,10 +240,12 @@ private slots:
     {
         m_conn->exec(QStringLiteral("create table mutante (a int)"));
         m_conn->exec(QStringLiteral("insert into mutante values (1)"));
-        const QString sql = QStringLiteral("select * from mutante");
-        QCOMPARE(m_conn->fetch(sql, {})->columnCount(), 1);
+        // A decimal number goes as the driver's literal, to a statement kept for the session.
+        const QString sql = QStringLiteral("select * from mutante where :minimo::float8 < a");
+        const QVariantMap params{{QStringLiteral("minimo"), 0.5}};
+        QCOMPARE(m_conn->fetch(sql, params)->columnCount(), 1);
         m_conn->exec(QStringLiteral("alter table mutante add column b text default 'x'"));
-        const std::shared_ptr<const PgResult> after = m_conn->fetch(sql, {});
+        const std::shared_ptr<const PgResult> after = m_conn->fetch(sql, params);
         QCOMPARE(after->columnCount(), 2);
         QCOMPARE(after->value(0, 1), QVariant(QStringLiteral("x")));
     }
@@ -228,12 +253,14 @@ private slots:
     // The result belongs to its reader: later statements, even the same one, leave it whole.
     void resultOutlivesLaterStatements()
     {
-        const QString sql = QStringLiteral("select :n::int * 2");
-        const std::shared_ptr<const PgResult> first = m_conn->fetch(sql, {{QStringLiteral("n"), 1}});
-        const std::shared_ptr<const PgResult> second = m_conn->fetch(sql, {{QStringLiteral("n"), 5}});
-        m_conn->exec(QStringLiteral("select 1"));
-        QCOMPARE(first->value(0, 0), QVariant(2));
-        QCOMPARE(second->value(0, 0), QVariant(10));
+        for (const QVariant& one : {QVariant(1), QVariant(1.0)}) {
+            const QString sql = QStringLiteral("select :n::int * 2");
+            const std::shared_ptr<const PgResult> first = m_conn->fetch(sql, {{QStringLiteral("n"), one}});
+            const std::shared_ptr<const PgResult> second = m_conn->fetch(sql, {{QStringLiteral("n"), 5}});
+            m_conn->exec(QStringLiteral("select 1"));
+            QCOMPARE(first->value(0, 0), QVariant(2));
+            QCOMPARE(second->value(0, 0), QVariant(10));
+        }
     }
 
     void otherClientEncoding()
