@@ -112,6 +112,18 @@ private:
         QStringList order; // parameter names by position
     };
 
+    // Runs a statement again once when a table changed under a kept one ("cached plan must not
+    // change result type"), which is then prepared anew.
+    template <typename Run> static auto againIfStale(Run run) -> decltype(run())
+    {
+        try {
+            return run();
+        } catch (const DbError& e) {
+            if (e.sqlState() != QLatin1String("0A000"))
+                throw;
+            return run();
+        }
+    }
     static void useLocalTimeZone(QSqlDatabase& db);
     void forgetPrepared();
     QSqlQuery& runPrepared(const QString& sql, const QVariantMap& params);

@@ -163,14 +163,7 @@ std::vector<PGresult*> run(PGconn* conn, const QString& text)
 
 std::shared_ptr<const PgResult> Connection::fetch(const QString& sql, const QVariantMap& params)
 {
-    try {
-        return runFetch(sql, params);
-    } catch (const DbError& e) {
-        // A table changed under a kept statement: prepared anew once.
-        if (e.sqlState() != QLatin1String("0A000"))
-            throw;
-        return runFetch(sql, params);
-    }
+    return againIfStale([&] { return runFetch(sql, params); });
 }
 
 std::shared_ptr<const PgResult> Connection::runFetch(const QString& sql, const QVariantMap& params)

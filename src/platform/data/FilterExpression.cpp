@@ -130,7 +130,7 @@ bool isKeyword(const QString& word)
 inline char16_t foldUnit(char16_t c)
 {
     if (c < 0x80)
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        return foldAscii(char(c));
     return QChar(c).toCaseFolded().unicode();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/data/PgResult.h"
 
+#include "platform/data/PgTypes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <charconv>
@@ -7,31 +9,7 @@
 #include <libpq-fe.h>
 
 namespace {
-// The type oids that Qt's driver reads into something other than text, with its own list of
-// them kept as it is (2278, "void", stands there for oid).
-enum PgType : Oid {
-    Bool = 16,
-    Bytea = 17,
-    Int8 = 20,
-    Int2 = 21,
-    Int4 = 23,
-    Regproc = 24,
-    Xid = 28,
-    Cid = 29,
-    Float4 = 700,
-    Float8 = 701,
-    Abstime = 702,
-    Reltime = 703,
-    Date = 1082,
-    Time = 1083,
-    Timestamp = 1114,
-    Timestamptz = 1184,
-    Timetz = 1266,
-    Numeric = 1700,
-    Void = 2278,
-    Bit = 1560,
-    Varbit = 1562,
-};
+using namespace PgType;
 
 constexpr int kVarHeaderSize = 4; // what PostgreSQL adds to a declared length in the type modifier
 
@@ -101,7 +79,7 @@ PgResult::PgResult(pg_result* result) : m_result(result), m_rows(PQntuples(resul
         case Regproc:
         case Xid:
         case Cid:
-        case Void:
+        case Void: // the driver's list has it where oid was meant; kept as the driver reads it
             conversion = Conversion::Int;
             break;
         case Int8:

@@ -278,6 +278,9 @@ void Query::computeCalculated(Row& row) const
         try {
             v = Field::convert(m_calcs[c].kind, m_calcs[c].function(ref));
         } catch (const DbError&) {
+        } catch (const std::exception& e) {
+            // Rows are read when first shown, inside a grid's painting: nothing may escape.
+            qWarning("The calculated field %s failed: %s", qPrintable(m_calcs[c].name), e.what());
         }
         row.values[m_dataFieldCount + int(c)] = v;
     }
