@@ -62,20 +62,32 @@ double libpqFloor(PGconn* conn, long& checksum)
     });
 }
 
-PGconn* connectLibpq(const ConnectionSettings& s)
+using LibpqSession = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+
+LibpqSession connectLibpq(const ConnectionSettings& s)
 {
     const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), user = s.user.toUtf8(),
                      password = s.password.toUtf8(), dbname = s.database.toUtf8();
     const char* const keys[] = {"host", "port", "user", "password", "dbname", nullptr};
     const char* const values[] = {host.constData(),     port.constData(),   user.constData(),
                                   password.constData(), dbname.constData(), nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString error = QString::fromUtf8(PQerrorMessage(conn));
-        PQfinish(conn);
-        throw Failure{error};
-    }
+    LibpqSession conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw Failure{QString::fromUtf8(PQerrorMessage(conn.get()))};
     return conn;
+}
+
+// The list shows what the server finds: a fast path that lost rows would show fast figures.
+void checkAgainstServer(Connection& c, Query& query, const QString& typed)
+{
+    const int expected = c.scalar(QStringLiteral("select count(*) from cidade where nomecidade ilike :p"),
+                                  {{QStringLiteral("p"), QStringLiteral("%%1%").arg(typed)}})
+                             .toInt();
+    if (query.recordCount() != expected)
+        throw Failure{QStringLiteral("\"%1\" shows %2 rows, the server finds %3")
+                          .arg(typed)
+                          .arg(query.recordCount())
+                          .arg(expected)};
 }
 
 // The list's grid, shown as a window of its own.
@@ -156,16 +168,15 @@ int run()
         paint(warm);
     }
 
-    PGconn* conn = connectLibpq(settings);
+    const LibpqSession conn = connectLibpq(settings);
     long checksum = 0;
-    libpqFloor(conn, checksum); // the table into the server's cache
+    libpqFloor(conn.get(), checksum); // the table into the server's cache
     std::vector<double> floors, loads;
     Opened list;
     for (int i = 0; i < kRounds; ++i) {
-        floors.push_back(libpqFloor(conn, checksum));
+        floors.push_back(libpqFloor(conn.get(), checksum));
         loads.push_back(openList(settings, list));
     }
-    PQfinish(conn);
     const double floor = median(floors), load = median(loads);
     Query& query = *list.query;
     QTableView& grid = *list.grid;
@@ -177,6 +188,10 @@ int run()
         query.setIndexFieldNames(QStringLiteral("nomecidade ASC"));
         paint(grid);
     });
+    const QVariant first = list.connection->scalar(
+        QStringLiteral("select codcidade from cidade order by lower(nomecidade), codcidade limit 1"));
+    if (query.valueAt(0, 0) != first)
+        throw Failure{QStringLiteral("the sorted list does not begin with the server's first row")};
 
     std::vector<double> strokes;
     std::vector<int> shown;
@@ -189,8 +204,10 @@ int run()
                 search(query, word.left(n));
                 paint(grid);
             }));
-            if (r == 0)
+            if (r == 0) {
                 shown.push_back(query.recordCount());
+                checkAgainstServer(*list.connection, query, word.left(n));
+            }
         }
     }
 
