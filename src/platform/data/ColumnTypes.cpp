@@ -1,30 +1,10 @@
 #include "platform/data/ColumnTypes.h"
 
+#include "platform/data/PgTypes.h"
+
 #include <QSqlField>
 
-namespace {
-// PostgreSQL's built-in type oids (pg_type.h).
-enum PgType : int {
-    Bool = 16,
-    Bytea = 17,
-    Int8 = 20,
-    Int2 = 21,
-    Int4 = 23,
-    Text = 25,
-    Oid = 26,
-    Json = 114,
-    Float4 = 700,
-    Float8 = 701,
-    Money = 790,
-    Varchar = 1043,
-    Date = 1082,
-    Time = 1083,
-    Timestamp = 1114,
-    Timestamptz = 1184,
-    Numeric = 1700,
-    Jsonb = 3802,
-};
-} // namespace
+using namespace PgType;
 
 Field::Kind fieldKindOfType(int typeOid, int length, int precision)
 {

@@ -176,6 +176,7 @@ QSqlQuery Connection::query(const QString& sql, const QVariantMap& params)
 void Connection::forgetPrepared()
 {
     m_prepared.clear();
+    m_fetchStatements.clear();
 }
 
 QSqlQuery& Connection::runPrepared(const QString& sql, const QVariantMap& params)
@@ -206,13 +207,5 @@ QSqlQuery& Connection::runPrepared(const QString& sql, const QVariantMap& params
 
 QSqlQuery& Connection::preparedQuery(const QString& sql, const QVariantMap& params)
 {
-    try {
-        return runPrepared(sql, params);
-    } catch (const DbError& e) {
-        // A table changed under a kept statement ("cached plan must not change result type"):
-        // prepared anew once.
-        if (e.sqlState() != QLatin1String("0A000"))
-            throw;
-        return runPrepared(sql, params);
-    }
+    return againIfStale([&]() -> QSqlQuery& { return runPrepared(sql, params); });
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class PgResult;
+
 struct ConnectionSettings
 {
     QString host = QStringLiteral("127.0.0.1");
@@ -66,6 +68,11 @@ public:
     // run again costs one round trip instead of three. The result belongs to the connection and
     // is valid only until its next statement: read it at once.
     QSqlQuery& preparedQuery(const QString& sql, const QVariantMap& params);
+    // As preparedQuery(), for readers that keep the rows: the whole result as libpq received it,
+    // owned by the caller and valid after later statements. Parameters mean to the server what
+    // the driver's binding of them means; errors are those of preparedQuery(). One statement
+    // only: a second one is refused.
+    std::shared_ptr<const PgResult> fetch(const QString& sql, const QVariantMap& params);
 
     // Called by users of database() when a statement failed: a lost connection is
     // dropped so that the next use reconnects. Hands back the error to throw.
@@ -98,9 +105,33 @@ private:
         QStringList order; // parameter names by position
     };
 
+    // A statement prepared for fetch(), by its name on the server.
+    struct FetchStatement
+    {
+        QString name;
+        QStringList order; // parameter names by position
+    };
+
+    // Runs a statement again once when a table changed under a kept one ("cached plan must not
+    // change result type"), which is then prepared anew.
+    template <typename Run> static auto againIfStale(Run run) -> decltype(run())
+    {
+        try {
+            return run();
+        } catch (const DbError& e) {
+            if (e.sqlState() != QLatin1String("0A000"))
+                throw;
+            return run();
+        }
+    }
     static void useLocalTimeZone(QSqlDatabase& db);
     void forgetPrepared();
     QSqlQuery& runPrepared(const QString& sql, const QVariantMap& params);
+    std::shared_ptr<const PgResult> runFetch(const QString& sql, const QVariantMap& params);
+    // fetch() through a statement prepared in SQL and run by EXECUTE with the driver's literals,
+    // for values whose literal carries a type (ConnectionFetch.cpp).
+    std::shared_ptr<const PgResult> runExecute(const QString& sql, const QVariantMap& params,
+                                               const QSqlDatabase& db);
     // Transactions (TransactionScope.cpp).
     void doomTransaction(const QString& reason, const QString& sqlState = {});
     void noteTransactionError(const QSqlError& error);
@@ -112,5 +143,7 @@ private:
     ConnectionSettings m_settings;
     bool m_broken = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared; // by statement text, this session only
+    QHash<QString, FetchStatement> m_fetchStatements;     // the same for fetch()
+    int m_fetchStatementCount = 0;                        // names them, this session only
     Transaction m_transaction;
 };

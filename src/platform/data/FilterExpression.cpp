@@ -1,5 +1,8 @@
 #include "platform/data/FilterExpression.h"
 
+#include "platform/data/FilterNode.h"
+#include "platform/data/FoldedText.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -96,7 +99,7 @@ std::vector<Token> tokenize(const QString& s)
     return out;
 }
 
-enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like };
+using Op = FilterOp;
 
 Op opOf(const QString& text)
 {
@@ -123,12 +126,28 @@ bool isKeyword(const QString& word)
     return words.contains(word);
 }
 
+// Case folding one UTF-16 unit at a time, as "like" compares; ASCII without a table look-up.
+inline char16_t foldUnit(char16_t c)
+{
+    if (c < 0x80)
+        return foldAscii(char(c));
+    return QChar(c).toCaseFolded().unicode();
+}
+
+QString foldUnits(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        folded[i] = QChar(foldUnit(text[i].unicode()));
+    return folded;
+}
+
 // SQL LIKE on text: % any run, _ one character.
 bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
 {
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
     auto same = [cs](QChar a, QChar b) {
-        return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+        return cs == Qt::CaseSensitive ? a == b : foldUnit(a.unicode()) == foldUnit(b.unicode());
     };
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
@@ -147,6 +166,58 @@ bool likeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
     while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
         ++p;
     return p == pattern.size();
+}
+
+// "like '%sought%'": whether the text holds the sought text, which is case-folded already when
+// case is ignored.
+bool holdsText(QStringView text, QStringView sought, Qt::CaseSensitivity cs)
+{
+    const qsizetype n = text.size(), m = sought.size();
+    if (cs == Qt::CaseSensitive)
+        return text.indexOf(sought) >= 0;
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && foldUnit(text[i + j].unicode()) == sought[j].unicode())
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+// holdsText() on UTF-8 bytes read as they are: none when the bytes are not all ASCII and the
+// sought text was not found among them.
+std::optional<bool> bytesHoldText(QByteArrayView text, const FilterExpression::Node& n)
+{
+    const qsizetype m = n.soughtText.size();
+    if (m == 0)
+        return true;
+    if (!n.soughtBytes.isEmpty()) {
+        const char* const sought = n.soughtBytes.constData();
+        const char* const mask = n.soughtMask.constData();
+        const char* const t = text.data();
+        for (qsizetype i = 0, last = text.size() - m; i <= last; ++i) {
+            if (char(t[i] | mask[0]) != sought[0])
+                continue;
+            qsizetype j = 1;
+            while (j < m && char(t[i + j] | mask[j]) == sought[j])
+                ++j;
+            if (j == m)
+                return true;
+        }
+    }
+    // Outside ASCII a character may fold to an ASCII one (the Kelvin sign to "k"): the text then
+    // takes the full reading.
+    return isAscii(text) ? std::optional<bool>(false) : std::nullopt;
+}
+
+// The text between the percent signs of a pattern '%text%' with no other wildcard.
+bool soughtTextOf(const QString& pattern, QString& sought)
+{
+    if (pattern.size() < 2 || !pattern.startsWith(QLatin1Char('%')) || !pattern.endsWith(QLatin1Char('%')))
+        return false;
+    sought = pattern.mid(1, pattern.size() - 2);
+    return !sought.contains(QLatin1Char('%')) && !sought.contains(QLatin1Char('_'));
 }
 
 QVariant literalFor(Field::Kind kind, const QVariant& literal)
@@ -183,30 +254,6 @@ QVariant literalFor(Field::Kind kind, const QVariant& literal)
 }
 
 } // namespace
-
-struct FilterExpression::Node
-{
-    enum Type { And, Or, Not, Const, Compare, Truth };
-    Type type = Const;
-    // And/Or: every term of one chain, so "a or b or c ..." stays one level deep; Not: one.
-    std::vector<std::unique_ptr<Node>> terms;
-    bool constant = false;
-
-    // Compare / Truth
-    struct Operand
-    {
-        bool isField = false;
-        bool isNull = false;
-        QString name;
-        int pos = 0;
-        int column = -1;
-        Field::Kind kind = Field::Kind::String;
-        QVariant literal;
-    };
-    Op op = Op::Eq;
-    Operand a, b;
-    Qt::CaseSensitivity cs = Qt::CaseSensitive;
-};
 
 namespace {
 
@@ -411,12 +458,42 @@ void bindNode(Node& n, const QList<FilterExpression::Column>& columns, Qt::CaseS
             n.a.literal = n.a.literal.toString();
             n.b.literal = n.b.literal.toString();
         }
+        n.seeksText = false;
+        if (n.op == Op::Like && n.a.isField && !n.b.isField && !n.b.isNull) {
+            QString sought;
+            n.seeksText = soughtTextOf(n.b.literal.toString(), sought);
+            n.soughtText = cs == Qt::CaseInsensitive ? foldUnits(sought) : sought;
+            n.soughtBytes.clear();
+            n.soughtMask.clear();
+            if (isAscii(n.soughtText)) {
+                for (const QChar c : std::as_const(n.soughtText)) {
+                    const bool letter = c >= u'a' && c <= u'z';
+                    n.soughtBytes += char(c.unicode());
+                    n.soughtMask += char(letter && cs == Qt::CaseInsensitive ? 0x20 : 0);
+                }
+            }
+        }
     }
 }
 
-QVariant valueOf(const Node::Operand& o, const QList<QVariant>& row)
+// A row's cells by column: from a list, or from a source that may not hold the row as one.
+struct ListCells
 {
-    return o.isField ? row.at(o.column) : o.literal;
+    const QList<QVariant>& row;
+    const QVariant& operator()(int column) const { return row.at(column); }
+    std::optional<QByteArrayView> utf8(int) const { return std::nullopt; }
+};
+struct SourceCells
+{
+    const RowSource& source;
+    int row;
+    QVariant operator()(int column) const { return source.cell(row, column); }
+    std::optional<QByteArrayView> utf8(int column) const { return source.cellUtf8(row, column); }
+};
+
+template <typename Cells> QVariant valueOf(const Node::Operand& o, const Cells& cells)
+{
+    return o.isField ? QVariant(cells(o.column)) : o.literal;
 }
 
 QString textOf(const Node::Operand& o, const QVariant& v)
@@ -426,16 +503,23 @@ QString textOf(const Node::Operand& o, const QVariant& v)
     return Field::format(o.kind, v);
 }
 
-bool evalCompare(const Node& n, const QList<QVariant>& row)
+template <typename Cells> bool evalCompare(const Node& n, const Cells& cells)
 {
-    const QVariant a = valueOf(n.a, row);
-    const QVariant b = valueOf(n.b, row);
+    if (n.seeksText && (n.a.kind == Field::Kind::String || n.a.kind == Field::Kind::Memo)) {
+        if (const std::optional<QByteArrayView> bytes = cells.utf8(n.a.column))
+            if (const std::optional<bool> holds = bytesHoldText(*bytes, n))
+                return *holds;
+    }
+    const QVariant a = valueOf(n.a, cells);
+    const QVariant b = valueOf(n.b, cells);
     if (n.a.isNull || n.b.isNull) {
         const bool otherNull = n.a.isNull ? b.isNull() : a.isNull();
         return n.op == Op::Eq ? otherNull : n.op == Op::Ne ? !otherNull : false;
     }
     if (a.isNull() || b.isNull())
         return false;
+    if (n.seeksText)
+        return holdsText(textOf(n.a, a), n.soughtText, n.cs);
     if (n.op == Op::Like)
         return likeMatch(textOf(n.a, a), textOf(n.b, b), n.cs);
     Field::Kind kind = n.a.isField ? n.a.kind : n.b.isField ? n.b.kind : n.a.kind;
@@ -464,23 +548,23 @@ bool evalCompare(const Node& n, const QList<QVariant>& row)
     return false;
 }
 
-bool evalNode(const Node& n, const QList<QVariant>& row)
+template <typename Cells> bool evalNode(const Node& n, const Cells& cells)
 {
     switch (n.type) {
     case Node::And:
         return std::all_of(n.terms.begin(), n.terms.end(),
-                           [&row](const auto& t) { return evalNode(*t, row); });
+                           [&cells](const auto& t) { return evalNode(*t, cells); });
     case Node::Or:
         return std::any_of(n.terms.begin(), n.terms.end(),
-                           [&row](const auto& t) { return evalNode(*t, row); });
+                           [&cells](const auto& t) { return evalNode(*t, cells); });
     case Node::Not:
-        return !evalNode(*n.terms.front(), row);
+        return !evalNode(*n.terms.front(), cells);
     case Node::Const:
         return n.constant;
     case Node::Truth:
-        return row.at(n.a.column).toBool();
+        return QVariant(cells(n.a.column)).toBool();
     case Node::Compare:
-        return evalCompare(n, row);
+        return evalCompare(n, cells);
     }
     return false;
 }
@@ -504,9 +588,15 @@ void FilterExpression::bind(const QList<Column>& columns, Qt::CaseSensitivity cs
 {
     if (m_root)
         bindNode(*m_root, columns, cs);
+    m_locale = QLocale();
 }
 
 bool FilterExpression::matches(const QList<QVariant>& row) const
 {
-    return !m_root || evalNode(*m_root, row);
+    return !m_root || evalNode(*m_root, ListCells{row});
+}
+
+bool FilterExpression::matches(const RowSource& source, int row) const
+{
+    return !m_root || evalNode(*m_root, SourceCells{source, row});
 }

@@ -2,8 +2,10 @@
 
 #include "platform/data/DbError.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowSource.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -54,9 +56,18 @@ public:
     // Throws FilterError for an unknown field or a literal that does not fit its field.
     void bind(const QList<Column>& columns, Qt::CaseSensitivity cs);
     bool matches(const QList<QVariant>& row) const;
+    // A row of a source, read cell by cell.
+    bool matches(const RowSource& source, int row) const;
+
+    // Whether every row this expression matches is sure to match the wider one too, as their
+    // shapes tell: the same expression, bound alike, but where "like" patterns of the form
+    // '%text%' may hold a longer text containing the wider one's. An empty wider expression
+    // matches every row. A list filtered by the wider expression need then only be filtered again.
+    bool narrows(const FilterExpression& wider) const;
 
     struct Node;
 
 private:
     std::unique_ptr<Node> m_root;
+    QLocale m_locale; // at binding: "like" on a date or a number compares the text it formats
 };

@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <libpq-fe.h>
 
-namespace {
 PGconn* libpqConnection(const QSqlDatabase& session)
 {
     if (!session.isValid() || !session.isOpen())
@@ -16,7 +15,6 @@ PGconn* libpqConnection(const QSqlDatabase& session)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
-} // namespace
 
 bool sessionAlive(const QSqlDatabase& session)
 {

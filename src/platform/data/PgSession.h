@@ -2,8 +2,13 @@
 
 #include <QSqlDatabase>
 
+struct pg_conn;
+
 // What libpq knows about a PostgreSQL session that Qt's driver does not tell, asked
 // without a round trip to the server.
+
+// libpq's connection under a session of Qt's PostgreSQL driver; null when the session is not open.
+pg_conn* libpqConnection(const QSqlDatabase& session);
 
 // Whether the session still has a working connection to the server.
 bool sessionAlive(const QSqlDatabase& session);

@@ -2,13 +2,11 @@
 
 #include "platform/data/ColumnTypes.h"
 #include "platform/data/Connection.h"
+#include "platform/data/PgResult.h"
 #include "platform/data/SqlSupport.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -23,6 +21,20 @@ QStringList splitNames(const QString& text)
             out << t;
     }
     return out;
+}
+
+// The table a result's column comes from, by name, as Qt's driver names it.
+QString tableName(Connection& connection, unsigned oid, QHash<unsigned, QString>& known)
+{
+    if (oid == 0)
+        return {};
+    auto it = known.find(oid);
+    if (it == known.end()) {
+        const std::shared_ptr<const PgResult> name = connection.fetch(
+            QStringLiteral("select relname from pg_class where oid = :oid"), {{QStringLiteral("oid"), oid}});
+        it = known.insert(oid, name->rowCount() > 0 ? name->value(0, 0).toString() : QString());
+    }
+    return *it;
 }
 
 } // namespace
@@ -161,7 +173,7 @@ Field& Query::fieldByName(const QString& name) const
     return *f;
 }
 
-void Query::buildFields(const QSqlRecord& record)
+void Query::buildFields(const PgResult& result)
 {
     struct Shape
     {
@@ -172,11 +184,13 @@ void Query::buildFields(const QSqlRecord& record)
         bool calculated;
     };
     std::vector<Shape> shapes;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        const Field::Kind kind = fieldKindOfColumn(f);
-        shapes.push_back({f.name(), kind, kind == Field::Kind::String && f.length() > 0 ? f.length() : 0,
-                          f.tableName(), false});
+    QHash<unsigned, QString> tables;
+    for (int i = 0; i < result.columnCount(); ++i) {
+        const int length = result.columnLength(i);
+        const Field::Kind kind =
+            fieldKindOfType(int(result.columnType(i)), length, result.columnPrecision(i));
+        shapes.push_back({result.columnName(i), kind, kind == Field::Kind::String && length > 0 ? length : 0,
+                          tableName(*m_connection, result.columnTable(i), tables), false});
     }
     for (const CalcDef& c : m_calcs)
         shapes.push_back({c.name, c.kind, 0, {}, true});
@@ -201,7 +215,7 @@ void Query::buildFields(const QSqlRecord& record)
         f.m_tableName = shapes[i].table;
         f.m_calculated = shapes[i].calculated;
     }
-    m_dataFieldCount = record.count();
+    m_dataFieldCount = result.columnCount();
     resolveTableInfo();
     if (!same)
         emit fieldsChanged();
@@ -264,6 +278,9 @@ void Query::computeCalculated(Row& row) const
         try {
             v = Field::convert(m_calcs[c].kind, m_calcs[c].function(ref));
         } catch (const DbError&) {
+        } catch (const std::exception& e) {
+            // Rows are read when first shown, inside a grid's painting: nothing may escape.
+            qWarning("The calculated field %s failed: %s", qPrintable(m_calcs[c].name), e.what());
         }
         row.values[m_dataFieldCount + int(c)] = v;
     }
@@ -281,35 +298,60 @@ QVariantMap boundParams(const QStringList& names, const QVariantMap& values)
 }
 } // namespace
 
-void Query::loadRows(QSqlQuery& q)
+void Query::loadRows(std::shared_ptr<const PgResult> result)
 {
-    const int total = fieldCount();
-    std::vector<Row> rows;
-    if (q.size() > 0)
-        rows.reserve(size_t(q.size()));
-    while (q.next()) {
-        Row r;
-        r.values.resize(total);
-        for (int c = 0; c < m_dataFieldCount; ++c) {
-            QVariant v = q.value(c);
-            if (!v.isNull())
-                r.values[c] = std::move(v);
-        }
-        computeCalculated(r);
-        r.original = r.values;
-        rows.push_back(std::move(r));
-    }
+    std::vector<RowSlot> rows(size_t(result->rowCount()));
+    for (int i = 0; i < result->rowCount(); ++i)
+        rows[size_t(i)].loaded = i;
     m_rows = std::move(rows);
+    m_result = std::move(result);
+}
+
+const Query::Row& Query::row(int index) const
+{
+    const RowSlot& slot = m_rows[size_t(index)];
+    if (!slot.row) {
+        auto r = std::make_unique<Row>();
+        r->values.resize(fieldCount());
+        for (int c = 0; c < m_dataFieldCount; ++c)
+            r->values[c] = m_result->value(slot.loaded, c);
+        computeCalculated(*r);
+        r->original = r->values;
+        slot.row = std::move(r);
+    }
+    return *slot.row;
+}
+
+Query::RowStatus Query::statusOf(int index) const
+{
+    const RowSlot& slot = m_rows[size_t(index)];
+    return slot.row ? slot.row->status : RowStatus::Unmodified;
+}
+
+QVariant Query::cellAt(int index, int fieldIndex) const
+{
+    const RowSlot& slot = m_rows[size_t(index)];
+    if (slot.row || fieldIndex >= m_dataFieldCount)
+        return row(index).values.at(fieldIndex);
+    return m_result->value(slot.loaded, fieldIndex);
+}
+
+std::optional<QByteArrayView> Query::cellUtf8(int index, int fieldIndex) const
+{
+    const RowSlot& slot = m_rows[size_t(index)];
+    if (slot.row || fieldIndex >= m_dataFieldCount)
+        return std::nullopt;
+    return m_result->utf8(slot.loaded, fieldIndex);
 }
 
 void Query::open()
 {
     if (isActive())
         return;
-    QSqlQuery& q = m_connection->preparedQuery(m_sql, boundParams(m_paramNames, m_params));
-    buildFields(q.record());
+    std::shared_ptr<const PgResult> result = m_connection->fetch(m_sql, boundParams(m_paramNames, m_params));
+    buildFields(*result);
     emit viewAboutToBeReset();
-    loadRows(q);
+    loadRows(std::move(result));
     m_changeCounter = 0;
     showLoadedRows();
     m_cur = m_view.isEmpty() ? -1 : 0;
@@ -328,6 +370,7 @@ void Query::close()
         return;
     emit viewAboutToBeReset();
     m_rows.clear();
+    m_result.reset();
     m_view.clear();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -352,18 +395,18 @@ void Query::refresh()
     QVariantList keyVals;
     if (m_cur >= 0 && keyIdx.size() == keys.size() && !keys.isEmpty())
         for (int i : std::as_const(keyIdx))
-            keyVals << m_rows[size_t(m_view.rowAt(m_cur))].values.at(i);
+            keyVals << cellAt(m_view.rowAt(m_cur), i);
     const int oldRecNo = recNo();
 
-    QSqlQuery& q = m_connection->preparedQuery(m_sql, boundParams(m_paramNames, m_params));
-    buildFields(q.record());
+    std::shared_ptr<const PgResult> result = m_connection->fetch(m_sql, boundParams(m_paramNames, m_params));
+    buildFields(*result);
     emit viewAboutToBeReset();
-    loadRows(q);
+    loadRows(std::move(result));
     showLoadedRows();
     int cur = m_view.isEmpty() ? -1 : std::clamp(oldRecNo, 1, m_view.size()) - 1;
     if (!keyVals.isEmpty()) {
         for (int i = 0; i < m_view.size(); ++i) {
-            if (matchLocate(m_rows[size_t(m_view.rowAt(i))], keyIdx, keyVals, {})) {
+            if (matchLocate(m_view.rowAt(i), keyIdx, keyVals, {})) {
                 cur = i;
                 break;
             }
@@ -465,14 +508,14 @@ bool Query::moveTo(int recNo)
     return true;
 }
 
-bool Query::matchLocate(const Row& row, const QList<int>& fields, const QVariantList& values,
+bool Query::matchLocate(int rowIndex, const QList<int>& fields, const QVariantList& values,
                         LocateOptions options) const
 {
     const Qt::CaseSensitivity cs =
         options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = *m_fields[size_t(fields[i])];
-        const QVariant& v = row.values.at(fields[i]);
+        const QVariant v = cellAt(rowIndex, fields[i]);
         const QVariant& target = values.value(i);
         if (target.isNull() || v.isNull()) {
             if (target.isNull() != v.isNull())
@@ -505,7 +548,7 @@ bool Query::locate(const QString& fieldNames, const QVariant& values, LocateOpti
         idx << fieldByName(n).index();
     const QVariantList vals = names.size() == 1 ? QVariantList{values} : values.toList();
     for (int i = 0; i < m_view.size(); ++i) {
-        if (matchLocate(m_rows[size_t(m_view.rowAt(i))], idx, vals, options)) {
+        if (matchLocate(m_view.rowAt(i), idx, vals, options)) {
             setCursor(i);
             m_bof = m_eof = false;
             return true;
@@ -618,8 +661,7 @@ void Query::resetView()
     const int current = m_cur >= 0 ? m_view.rowAt(m_cur) : -1;
     FilterExpression filter = boundFilter();
     emit viewAboutToBeReset();
-    m_view.setFilter(std::move(filter));
-    m_view.rebuild();
+    m_view.applyFilter(std::move(filter));
     const int pos = current >= 0 ? m_view.positionOf(current) : -1;
     m_cur = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
     m_bof = m_eof = m_view.isEmpty();
@@ -655,7 +697,7 @@ QVariant Query::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    return m_rows[size_t(m_view.rowAt(row))].values.value(fieldIndex);
+    return cellAt(m_view.rowAt(row), fieldIndex);
 }
 
 QString Query::textAt(int row, int fieldIndex) const

@@ -14,8 +14,7 @@
 #include <vector>
 
 class Connection;
-class QSqlQuery;
-class QSqlRecord;
+class PgResult;
 struct TableInfo;
 
 // Read access to one row of a query, handed to calculated-field functions.
@@ -188,16 +187,28 @@ private:
         quint32 changeSeq = 0;
         RowStatus status = RowStatus::Unmodified;
     };
+    // A row of the list. Loaded rows stay in the result's compact form until first read, so that
+    // a long list costs little more than its result.
+    struct RowSlot
+    {
+        mutable std::unique_ptr<Row> row; // null until read
+        int loaded = -1;                  // the row in m_result; -1 for a row appended here
+    };
     class LoadedRows final : public RowSource
     {
     public:
-        explicit LoadedRows(const std::vector<Row>& rows) : m_rows(rows) {}
-        int rowCount() const override { return int(m_rows.size()); }
-        const QList<QVariant>& rowValues(int row) const override { return m_rows[size_t(row)].values; }
-        bool isRowHidden(int row) const override { return m_rows[size_t(row)].status == RowStatus::Deleted; }
+        explicit LoadedRows(const Query& query) : m_query(query) {}
+        int rowCount() const override { return int(m_query.m_rows.size()); }
+        const QList<QVariant>& rowValues(int row) const override { return m_query.row(row).values; }
+        bool isRowHidden(int row) const override { return m_query.statusOf(row) == RowStatus::Deleted; }
+        QVariant cell(int row, int column) const override { return m_query.cellAt(row, column); }
+        std::optional<QByteArrayView> cellUtf8(int row, int column) const override
+        {
+            return m_query.cellUtf8(row, column);
+        }
 
     private:
-        const std::vector<Row>& m_rows;
+        const Query& m_query;
     };
     struct FieldSettings
     {
@@ -221,8 +232,16 @@ private:
     Row& currentRowData();
     const Row* currentRowPtr() const;
 
-    void loadRows(QSqlQuery& q);
-    void buildFields(const QSqlRecord& record);
+    // The row at an index of m_rows, read from the result when first asked for.
+    Row& row(int index) { return const_cast<Row&>(std::as_const(*this).row(index)); }
+    const Row& row(int index) const;
+    RowStatus statusOf(int index) const;
+    // One value of a row, without reading the whole row.
+    QVariant cellAt(int index, int fieldIndex) const;
+    std::optional<QByteArrayView> cellUtf8(int index, int fieldIndex) const;
+
+    void loadRows(std::shared_ptr<const PgResult> result);
+    void buildFields(const PgResult& result);
     void computeCalculated(Row& row) const;
     const TableInfo* tableInfo();
     void resolveTableInfo();
@@ -253,7 +272,7 @@ private:
     void forgetWrites();
     void listenForTransactionEnd();
 
-    bool matchLocate(const Row& row, const QList<int>& fields, const QVariantList& values,
+    bool matchLocate(int rowIndex, const QList<int>& fields, const QVariantList& values,
                      LocateOptions options) const;
 
     Connection* m_connection;
@@ -274,8 +293,9 @@ private:
     QHash<QString, FieldSettings> m_settings;
     std::vector<CalcDef> m_calcs;
 
-    std::vector<Row> m_rows;
-    LoadedRows m_loadedRows{m_rows};
+    std::shared_ptr<const PgResult> m_result; // the rows as read, until the next open or refresh
+    std::vector<RowSlot> m_rows;
+    LoadedRows m_loadedRows{*this};
     RowView m_view{m_loadedRows}; // filtered and sorted
     int m_cur = -1;
     bool m_bof = true;

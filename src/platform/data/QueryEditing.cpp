@@ -8,12 +8,12 @@
 
 Query::Row& Query::currentRowData()
 {
-    return m_rows[size_t(m_view.rowAt(m_cur))];
+    return row(m_view.rowAt(m_cur));
 }
 
 const Query::Row* Query::currentRowPtr() const
 {
-    return m_cur < 0 ? nullptr : &m_rows[size_t(m_view.rowAt(m_cur))];
+    return m_cur < 0 ? nullptr : &row(m_view.rowAt(m_cur));
 }
 
 void Query::setFieldValue(int index, const QVariant& value)
@@ -24,6 +24,7 @@ void Query::setFieldValue(int index, const QVariant& value)
     Row& r = currentRowData();
     r.values[index] = value;
     computeCalculated(r);
+    m_view.sourceChanged();
     m_modified = true;
     emit dataChanged(index);
     emit rowChanged(m_cur);
@@ -55,7 +56,7 @@ void Query::append()
     computeCalculated(r);
     const int pos = m_view.size();
     emit rowAboutToBeInserted(pos);
-    m_rows.push_back(std::move(r));
+    m_rows.push_back(RowSlot{std::make_unique<Row>(std::move(r)), -1});
     m_view.insert(pos, int(m_rows.size()) - 1);
     emit rowInserted(pos);
     m_modified = false;
@@ -149,6 +150,7 @@ void Query::cancel()
         setCursor(m_view.isEmpty() ? -1 : std::min(pos, m_view.size() - 1));
     } else {
         currentRowData().values = m_editBackup;
+        m_view.sourceChanged();
         m_editBackup.clear();
         emit rowChanged(m_cur);
         emit dataChanged(-1);
@@ -168,6 +170,7 @@ void Query::remove()
     if (m_view.isEmpty())
         throw DbError(QStringLiteral("Não há registro para excluir"));
     Row& r = currentRowData();
+    m_view.sourceChanged();
     if (m_state == State::Edit) {
         r.values = m_editBackup;
         m_editBackup.clear();
@@ -215,7 +218,7 @@ void Query::eraseRows(const std::vector<int>& rowIndices)
     std::vector<char> gone(m_rows.size(), 0);
     for (int i : rowIndices)
         gone[size_t(i)] = 1;
-    std::vector<Row> kept;
+    std::vector<RowSlot> kept;
     kept.reserve(m_rows.size() - rowIndices.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         remap[i] = gone[i] ? -1 : int(kept.size());

@@ -42,7 +42,7 @@ WriteKey Query::writeKey(const QList<QVariant>& values) const
 // until the write is final.
 void Query::writeRow(int rowIndex)
 {
-    Row& r = m_rows[size_t(rowIndex)];
+    Row& r = row(rowIndex);
     const PendingWrite* w = r.written.get();
     if (w && w->status == RowStatus::Deleted)
         return;
@@ -132,9 +132,10 @@ bool Query::settleWrites()
     std::vector<int> gone;
     std::vector<char> refreshed;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        Row& r = m_rows[i];
-        if (!r.written)
+        if (!m_rows[i].row || !m_rows[i].row->written)
             continue;
+        Row& r = *m_rows[i].row;
+        m_view.sourceChanged();
         const std::unique_ptr<PendingWrite> w = std::move(r.written);
         if (r.status == RowStatus::Deleted) {
             if (w->status == RowStatus::Deleted)
@@ -173,14 +174,15 @@ bool Query::settleWrites()
 // The writes were undone: the rows stay pending as they are, to be applied again.
 void Query::forgetWrites()
 {
-    for (Row& r : m_rows)
-        r.written.reset();
+    for (RowSlot& slot : m_rows)
+        if (slot.row)
+            slot.row->written.reset();
 }
 
 bool Query::updatesPending() const
 {
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].status == RowStatus::Unmodified)
+        if (statusOf(int(i)) == RowStatus::Unmodified)
             continue;
         // The row being inserted counts only once it is posted.
         if (m_state == State::Insert && m_cur >= 0 && m_view.rowAt(m_cur) == int(i))
@@ -196,12 +198,12 @@ void Query::applyUpdates()
     checkBrowseMode();
     std::vector<int> order;
     for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].status != RowStatus::Unmodified)
+        if (statusOf(int(i)) != RowStatus::Unmodified)
             order.push_back(int(i));
     if (order.empty())
         return;
     std::sort(order.begin(), order.end(),
-              [this](int a, int b) { return m_rows[size_t(a)].changeSeq < m_rows[size_t(b)].changeSeq; });
+              [this](int a, int b) { return row(a).changeSeq < row(b).changeSeq; });
     if (writeRows(order))
         settleWrites();
     emit dataChanged(-1);
@@ -215,7 +217,9 @@ void Query::cancelUpdates()
         cancel();
     std::vector<int> inserted;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        Row& r = m_rows[i];
+        if (!m_rows[i].row)
+            continue;
+        Row& r = *m_rows[i].row;
         if (r.status == RowStatus::Inserted)
             inserted.push_back(int(i));
         else if (r.status != RowStatus::Unmodified)

@@ -1,20 +1,20 @@
 #include "platform/data/RowView.h"
 
 #include "platform/data/DbError.h"
+#include "platform/data/FoldedText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-
-struct RowView::FoldedKeys
-{
-    std::vector<std::vector<QString>> text;   // case-folded
-    std::vector<std::vector<quint64>> prefix; // first characters packed; 0 for null or empty
-};
 
 namespace {
 bool isText(Field::Kind kind)
 {
     return kind == Field::Kind::String || kind == Field::Kind::Memo;
+}
+
+QString textOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
 }
 } // namespace
 
@@ -25,6 +25,7 @@ void RowView::setColumns(const QList<Column>& columns)
     m_columns = columns;
     m_filter = FilterExpression();
     m_sortKeys.clear();
+    m_current = false;
 }
 
 FilterExpression RowView::bindFilter(const QString& text, Qt::CaseSensitivity cs) const
@@ -64,16 +65,18 @@ std::vector<RowView::SortKey> RowView::parseSort(const QString& fieldNames) cons
 void RowView::setFilter(FilterExpression filter)
 {
     m_filter = std::move(filter);
+    m_current = false;
 }
 
 void RowView::setSortKeys(std::vector<SortKey> keys)
 {
     m_sortKeys = std::move(keys);
+    m_sorted = false;
 }
 
 bool RowView::passesFilter(int row) const
 {
-    return m_filter.isEmpty() || m_filter.matches(m_source.rowValues(row));
+    return m_filter.isEmpty() || m_filter.matches(m_source, row);
 }
 
 void RowView::rebuild()
@@ -86,11 +89,44 @@ void RowView::rebuild()
             rows.push_back(i);
     sortRows(rows);
     m_rows = std::move(rows);
+    m_current = m_sorted = true;
+}
+
+void RowView::applyFilter(FilterExpression filter)
+{
+    if (!m_current || !m_sorted || !filter.narrows(m_filter)) {
+        setFilter(std::move(filter));
+        rebuild();
+        return;
+    }
+    // Every row the new filter lets through is shown already, in its place.
+    m_filter = std::move(filter);
+    if (m_filter.isEmpty())
+        return;
+    // The rows are read in the source's order, which is the order they lie in memory: on a long
+    // list several times faster than in the order shown.
+    const int count = m_source.rowCount();
+    std::vector<bool> keep(size_t(count), false);
+    for (int row : m_rows)
+        keep[size_t(row)] = true;
+    for (int row = 0; row < count; ++row)
+        if (keep[size_t(row)])
+            keep[size_t(row)] = passesFilter(row);
+    m_rows.erase(
+        std::remove_if(m_rows.begin(), m_rows.end(), [&keep](int row) { return !keep[size_t(row)]; }),
+        m_rows.end());
 }
 
 void RowView::sort()
 {
     sortRows(m_rows);
+    m_sorted = true;
+}
+
+void RowView::clear()
+{
+    m_rows.clear();
+    m_current = false;
 }
 
 int RowView::positionOf(int row) const
@@ -102,11 +138,13 @@ int RowView::positionOf(int row) const
 void RowView::insert(int position, int row)
 {
     m_rows.insert(m_rows.begin() + position, row);
+    m_current = false;
 }
 
 void RowView::removeAt(int position)
 {
     m_rows.erase(m_rows.begin() + position);
+    m_current = false;
 }
 
 int RowView::sortedPosition(int position) const
@@ -119,7 +157,7 @@ int RowView::sortedPosition(int position) const
     while (low < high) {
         const int mid = low + (high - low) / 2;
         const int other = m_rows[size_t(mid < position ? mid : mid + 1)];
-        if (rowLess(row, other, nullptr))
+        if (rowLess(row, other))
             high = mid;
         else
             low = mid + 1;
@@ -132,6 +170,7 @@ void RowView::move(int from, int to)
     const int row = m_rows[size_t(from)];
     m_rows.erase(m_rows.begin() + from);
     m_rows.insert(m_rows.begin() + to, row);
+    m_current = false;
 }
 
 void RowView::renumber(const std::vector<int>& newNumber)
@@ -142,67 +181,23 @@ void RowView::renumber(const std::vector<int>& newNumber)
         if (newNumber[size_t(i)] >= 0)
             rows.push_back(newNumber[size_t(i)]);
     m_rows = std::move(rows);
+    m_current = false;
 }
 
-bool RowView::rowLess(int a, int b, const FoldedKeys* folded) const
+int RowView::compareCells(int column, const QVariant& a, const QVariant& b) const
 {
-    // The rows' values are fetched only when the packed prefixes do not decide.
-    const QList<QVariant>* ra = nullptr;
-    const QList<QVariant>* rb = nullptr;
-    auto compareValues = [&](int column, Field::Kind kind) {
-        if (!ra) {
-            ra = &m_source.rowValues(a);
-            rb = &m_source.rowValues(b);
-        }
-        return Field::compare(kind, ra->at(column), rb->at(column), Qt::CaseInsensitive);
-    };
-    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-        const SortKey& key = m_sortKeys[k];
-        const Field::Kind kind = m_columns[key.column].kind;
-        int c;
-        if (isText(kind) && folded) {
-            // Most pairs differ in their first characters: decide on the packed prefix alone.
-            const quint64 pa = folded->prefix[k][size_t(a)], pb = folded->prefix[k][size_t(b)];
-            if (pa != pb)
-                return key.descending ? pa > pb : pa < pb;
-            // Equal case-folded text keeps the load order (the sort is stable).
-            c = pa == 0 ? compareValues(key.column, kind)
-                        : QString::compare(folded->text[k][size_t(a)], folded->text[k][size_t(b)]);
-        } else {
-            c = compareValues(key.column, kind);
-        }
+    const Field::Kind kind = m_columns[column].kind;
+    if (!isText(kind) || a.isNull() || b.isNull())
+        return Field::compare(kind, a, b, Qt::CaseInsensitive);
+    return compareFolded(textOf(a), textOf(b));
+}
+
+bool RowView::rowLess(int a, int b) const
+{
+    for (const SortKey& key : m_sortKeys) {
+        const int c = compareCells(key.column, m_source.cell(a, key.column), m_source.cell(b, key.column));
         if (c != 0)
             return key.descending ? c > 0 : c < 0;
     }
     return false;
-}
-
-void RowView::sortRows(std::vector<int>& rows) const
-{
-    if (m_sortKeys.empty())
-        return;
-    // Case folding once per row, not once per comparison, keeps 100,000-row sorts quick.
-    FoldedKeys folded;
-    folded.text.resize(m_sortKeys.size());
-    folded.prefix.resize(m_sortKeys.size());
-    const size_t count = size_t(m_source.rowCount());
-    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-        const int column = m_sortKeys[k].column;
-        if (!isText(m_columns[column].kind))
-            continue;
-        folded.text[k].resize(count);
-        folded.prefix[k].resize(count);
-        for (int i : rows) {
-            const QVariant& v = m_source.rowValues(i).at(column);
-            if (v.isNull())
-                continue; // prefix 0: nulls first
-            const QString f = v.toString().toCaseFolded();
-            quint64 p = 0; // 0 also for empty text; such pairs take the full comparison
-            for (int c = 0; c < 4 && c < f.size(); ++c)
-                p |= quint64(f.at(c).unicode()) << (48 - 16 * c);
-            folded.prefix[k][size_t(i)] = p;
-            folded.text[k][size_t(i)] = f;
-        }
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return rowLess(a, b, &folded); });
 }

@@ -2,27 +2,17 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/RowSource.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
-// The rows a RowView shows, kept by their owner. A row is known by its number in the owner's
-// storage; when rows are dropped there, the owner renumbers the view (RowView::renumber).
-class RowSource
-{
-public:
-    virtual ~RowSource() = default;
-    virtual int rowCount() const = 0;
-    virtual const QList<QVariant>& rowValues(int row) const = 0;
-    // A row the view leaves out whatever the filter, such as a deleted row awaiting its write.
-    virtual bool isRowHidden(int row) const = 0;
-};
-
-// The rows of a list as the user sees them: the source rows that pass a filter, in a stable
-// sort by key columns (text without regard to case, nulls first), all in memory. The filter and
-// the sort apply to every row when they change; an edited row is then put in its place alone.
+// The rows of a list as the user sees them: the source rows that pass a filter, sorted by key
+// columns (text without regard to case, nulls first) and among equals in the source's order, all
+// in memory. The filter and the sort apply to every row when they change (a filter that only
+// narrows the one before to the rows shown); an edited row is then put in its place alone.
 // Positions count from 0 in the order shown.
 class RowView
 {
@@ -57,7 +47,14 @@ public:
     void rebuild();
     // Sorts the rows shown by the current keys without filtering them again.
     void sort();
-    void clear() { m_rows.clear(); }
+    void clear();
+    // setFilter() and rebuild() in one, looking only at the rows shown when the new filter
+    // narrows the current one (FilterExpression::narrows) and they are still those a rebuild
+    // would show.
+    void applyFilter(FilterExpression filter);
+    // The owner changed source rows in place (values, hidden or not) without putting them in
+    // their place one by one: the next filter looks at every row again.
+    void sourceChanged() { m_current = false; }
 
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
@@ -80,14 +77,19 @@ public:
     void renumber(const std::vector<int>& newNumber);
 
 private:
-    struct FoldedKeys; // per sort key, per row: case-folded text and its packed first characters
-
-    bool rowLess(int a, int b, const FoldedKeys* folded) const;
+    // Orders two values of a key column, nulls first, text by compareFolded.
+    int compareCells(int column, const QVariant& a, const QVariant& b) const;
+    bool rowLess(int a, int b) const;
+    // By the keys, then by row number (RowSorting.cpp).
     void sortRows(std::vector<int>& rows) const;
+    void sortRun(std::vector<int>& run, size_t firstKey) const;
 
     const RowSource& m_source;
     QList<Column> m_columns;
     FilterExpression m_filter;
     std::vector<SortKey> m_sortKeys;
     std::vector<int> m_rows; // source rows, in the order shown
+    // Whether m_rows are the rows a rebuild would show, and in its order.
+    bool m_current = false;
+    bool m_sorted = false;
 };

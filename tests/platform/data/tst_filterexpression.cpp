@@ -53,6 +53,10 @@ private slots:
         QTest::newRow("boolean field") << "ativo" << false << true;
         QTest::newRow("boolean literal") << "ativo = false" << false << false;
         QTest::newRow("like on a number") << "codcidade like'%5%'" << false << true;
+        QTest::newRow("like only percents") << "nomecidade like'%%'" << false << true;
+        QTest::newRow("like only percents, null") << "obs like'%%'" << false << false;
+        QTest::newRow("like accented, case ignored") << "nomecidade like'%D''OESTE%'" << true << true;
+        QTest::newRow("like, text longer than the field") << "uf like'%ROO%'" << true << false;
         QTest::newRow("null field compares false") << "obs = 'x' or obs <> 'x'" << false << false;
         QTest::newRow("null literal") << "obs = null and uf <> null" << false << true;
         QTest::newRow("blank text matches all") << "   " << false << true;
@@ -112,6 +116,89 @@ private slots:
                          e.message().contains(QLatin1String("campo")),
                      qPrintable(e.message()));
         }
+    }
+
+    // A filter narrows another when its rows are sure to be among the other's; typing on in a
+    // list's search must be seen as narrowing, anything else must not.
+    void narrows_data()
+    {
+        QTest::addColumn<QString>("wider");
+        QTest::addColumn<bool>("widerCaseInsensitive");
+        QTest::addColumn<QString>("narrower");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("expected");
+        const QString like = QStringLiteral("nomecidade like'%%1%'");
+        QTest::newRow("no filter before") << "" << true << like.arg("a") << true << true;
+        QTest::newRow("typed on") << like.arg("ab") << true << like.arg("abc") << true << true;
+        QTest::newRow("typed in front") << like.arg("ab") << true << like.arg("xab") << true << true;
+        QTest::newRow("same text") << like.arg("ab") << true << like.arg("ab") << true << true;
+        QTest::newRow("other case, case ignored")
+            << like.arg("ab") << true << like.arg("ABC") << true << true;
+        QTest::newRow("other case, case counts")
+            << like.arg("ab") << false << like.arg("ABC") << false << false;
+        QTest::newRow("deleted a letter") << like.arg("abc") << true << like.arg("ab") << true << false;
+        QTest::newRow("changed a letter") << like.arg("ab") << true << like.arg("ac") << true << false;
+        QTest::newRow("cleared") << like.arg("ab") << true << "" << true << false;
+        QTest::newRow("other column") << like.arg("ab") << true << "uf like'%abc%'" << true << false;
+        QTest::newRow("case ignored, then not")
+            << like.arg("ab") << true << like.arg("abc") << false << false;
+        QTest::newRow("case counted, then not")
+            << like.arg("ab") << false << like.arg("abc") << true << false;
+        QTest::newRow("wildcard typed") << like.arg("ab") << true << like.arg("ab_") << true << false;
+        QTest::newRow("percent typed") << like.arg("ab") << true << like.arg("a%b") << true << false;
+        QTest::newRow("no leading percent")
+            << "nomecidade like 'ab%'" << true << "nomecidade like 'abc%'" << true << false;
+        QTest::newRow("or, every term typed on")
+            << "nomecidade like'%ab%' or uf like'%ab%'" << true << "nomecidade like'%abc%' or uf like'%abc%'"
+            << true << true;
+        QTest::newRow("or, a term dropped")
+            << "nomecidade like'%ab%' or uf like'%ab%'" << true << "nomecidade like'%abc%'" << true << false;
+        QTest::newRow("advanced search, two words")
+            << "(nomecidade like'%ana%' or uf like'%ana%') and (nomecidade like'%r%' or uf like'%r%')" << true
+            << "(nomecidade like'%ana%' or uf like'%ana%') and (nomecidade like'%ru%' or uf like'%ru%')"
+            << true << true;
+        QTest::newRow("advanced search, a word added")
+            << "(nomecidade like'%ana%' or uf like'%ana%')" << true
+            << "(nomecidade like'%ana%' or uf like'%ana%') and (nomecidade like'%r%' or uf like'%r%')" << true
+            << false;
+        QTest::newRow("and, the other term alike") << "uf = 'MT' and nomecidade like'%ab%'" << true
+                                                   << "uf = 'MT' and nomecidade like'%abc%'" << true << true;
+        QTest::newRow("and, the other term changed")
+            << "uf = 'MT' and nomecidade like'%ab%'" << true << "uf = 'RO' and nomecidade like'%abc%'" << true
+            << false;
+        QTest::newRow("under not") << "not nomecidade like'%ab%'" << true << "not nomecidade like'%abc%'"
+                                   << true << false;
+        QTest::newRow("same comparison") << "codcidade > 3" << false << "codcidade > 3" << false << true;
+        QTest::newRow("other comparison") << "codcidade > 3" << false << "codcidade > 4" << false << false;
+        QTest::newRow("like on a number")
+            << "codcidade like'%5%'" << false << "codcidade like'%50%'" << false << true;
+    }
+    void narrows()
+    {
+        QFETCH(QString, wider);
+        QFETCH(bool, widerCaseInsensitive);
+        QFETCH(QString, narrower);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, expected);
+        FilterExpression before = FilterExpression::parse(wider);
+        before.bind(columns, widerCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        FilterExpression after = FilterExpression::parse(narrower);
+        after.bind(columns, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        QCOMPARE(after.narrows(before), expected);
+    }
+
+    // "like" on a date compares the text it formats: under another locale the rows differ.
+    void narrowsOnlyUnderTheSameLocale()
+    {
+        FilterExpression before = FilterExpression::parse(QStringLiteral("datacad like'%03%'"));
+        before.bind(columns, Qt::CaseInsensitive);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        FilterExpression after = FilterExpression::parse(QStringLiteral("datacad like'%03/%'"));
+        after.bind(columns, Qt::CaseInsensitive);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QVERIFY(!after.narrows(before));
+        after.bind(columns, Qt::CaseInsensitive);
+        QVERIFY(after.narrows(before));
     }
 };
 

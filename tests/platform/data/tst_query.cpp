@@ -427,6 +427,39 @@ private slots:
         QCOMPARE(q->recordCount(), 5);
     }
 
+    // A search typed key by key narrows the rows shown; at every key they are those a freshly
+    // opened list shows for the same text, also after an edit in between.
+    void typedSearchShowsWhatAFreshListShows()
+    {
+        auto search = [](Query& q, const QString& typed) {
+            q.setFilter(QStringLiteral("nomecidade like'%%1%'").arg(typed));
+            q.setFilterCaseInsensitive(true);
+            q.setFiltered(true);
+        };
+        auto fresh = [&](const QString& typed) {
+            auto q = cities(false);
+            q->setIndexFieldNames(QStringLiteral("nomecidade"));
+            search(*q, typed);
+            return column(*q, QStringLiteral("codcidade"));
+        };
+        auto q = cities(false);
+        q->setIndexFieldNames(QStringLiteral("nomecidade"));
+        for (const QString& typed : {QStringLiteral("a"), QStringLiteral("al")}) {
+            search(*q, typed);
+            QCOMPARE(column(*q, QStringLiteral("codcidade")), fresh(typed));
+        }
+        QVERIFY(q->locate(QStringLiteral("codcidade"), 5));
+        q->edit();
+        q->fieldByName(QStringLiteral("nomecidade")).setValue(QStringLiteral("Altamira"));
+        q->post();
+        for (const QString& typed :
+             {QStringLiteral("alt"), QStringLiteral("alta"), QStringLiteral("altam")}) {
+            search(*q, typed);
+            QCOMPARE(column(*q, QStringLiteral("codcidade")), fresh(typed));
+        }
+        QCOMPARE(column(*q, QStringLiteral("nomecidade")), QStringList{QStringLiteral("Altamira")});
+    }
+
     void sort_data()
     {
         QTest::addColumn<QString>("fieldNames");

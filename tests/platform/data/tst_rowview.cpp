@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <optional>
 #include <set>
 
 namespace {
@@ -21,6 +22,34 @@ const QList<RowView::Column> kColumns = {
     {QStringLiteral("id"), Field::Kind::Integer},    {QStringLiteral("nome"), Field::Kind::String},
     {QStringLiteral("uf"), Field::Kind::String},     {QStringLiteral("valor"), Field::Kind::Float},
     {QStringLiteral("ativo"), Field::Kind::Boolean},
+};
+
+// The same rows, whose text cells the source also hands out as UTF-8 bytes, as a query does for
+// the rows it has not read yet.
+class BytesTable : public Table
+{
+public:
+    explicit BytesTable(const Table& table)
+    {
+        rows = table.rows;
+        hidden = table.hidden;
+        for (const auto& r : rows) {
+            bytes.emplace_back();
+            for (const QVariant& v : r)
+                bytes.back().push_back(v.typeId() == QMetaType::QString ? v.toString().toUtf8()
+                                                                        : QByteArray());
+        }
+    }
+    std::optional<QByteArrayView> cellUtf8(int row, int column) const override
+    {
+        const QVariant& v = rows[size_t(row)].at(column);
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return QByteArrayView(bytes[size_t(row)][size_t(column)]);
+    }
+
+private:
+    std::vector<std::vector<QByteArray>> bytes;
 };
 
 QList<QVariant> row(int id, const QVariant& nome, const QString& uf, const QVariant& valor,
@@ -86,13 +115,49 @@ private slots:
         view.rebuild();
         QCOMPARE(ids(table, view), expected);
 
-        // Sorting the rows shown again gives the same order as a rebuild.
-        RowView resorted(table);
-        resorted.setColumns(kColumns);
-        resorted.rebuild();
-        resorted.setSortKeys(view.sortKeys());
-        resorted.sort();
-        QCOMPARE(ids(table, resorted), expected);
+        // Sorting the rows shown again gives the same order as a rebuild, whatever their order.
+        for (const QString& before :
+             {QString(), QStringLiteral("id desc"), QStringLiteral("uf desc, nome")}) {
+            RowView resorted(table);
+            resorted.setColumns(kColumns);
+            resorted.setSortKeys(resorted.parseSort(before));
+            resorted.rebuild();
+            resorted.setSortKeys(view.sortKeys());
+            resorted.sort();
+            QCOMPARE(ids(table, resorted), expected);
+        }
+
+        // Text read from the source's bytes sorts as text read from its values.
+        const BytesTable bytes(table);
+        RowView fromBytes(bytes);
+        fromBytes.setColumns(kColumns);
+        fromBytes.setSortKeys(fromBytes.parseSort(fieldNames));
+        fromBytes.rebuild();
+        QCOMPARE(ids(bytes, fromBytes), expected);
+    }
+
+    // Long text runs of equal first characters: the second pass of the sort orders them.
+    void sortsTextSharingItsStart()
+    {
+        Table table;
+        const QStringList names = {QStringLiteral("São José do Rio Claro"),
+                                   QStringLiteral("São José dos Quatro Marcos"),
+                                   QStringLiteral("SÃO JOSÉ DO RIO CLARO"),
+                                   QStringLiteral("São José do Povo"),
+                                   QStringLiteral("São José"),
+                                   QStringLiteral("Sao Jose do Xingu"),
+                                   QStringLiteral("são josé do rio claro")};
+        for (int i = 0; i < names.size(); ++i)
+            table.rows.push_back(row(i + 1, names[i], QStringLiteral("MT"), double(i % 2), true));
+        for (const bool fromBytes : {false, true}) {
+            const BytesTable bytes(table);
+            const Table& source = fromBytes ? static_cast<const Table&>(bytes) : table;
+            RowView view(source);
+            view.setColumns(kColumns);
+            view.setSortKeys(view.parseSort(QStringLiteral("nome, valor desc")));
+            view.rebuild();
+            QCOMPARE(ids(source, view), (QList<int>{6, 5, 4, 1, 3, 7, 2}));
+        }
     }
 
     void badSort_data()
@@ -142,6 +207,66 @@ private slots:
         QCOMPARE(ids(table, view), expected);
         for (int i = 0; i < table.rowCount(); ++i)
             QCOMPARE(view.passesFilter(i), expected.contains(table.rows[size_t(i)].at(0).toInt()));
+    }
+
+    // A list searched key by key filters only the rows it shows while each text extends the last;
+    // the rows must be those a filter of every row gives, in the same order.
+    void narrowingGivesWhatARebuildGives_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<int>("editedAfter"); // an edit after that filter, or -1
+        const QString nome = QStringLiteral("nome like'%%1%'");
+        QTest::newRow("typing") << QStringList{"", nome.arg("a"), nome.arg("al"), nome.arg("alt"),
+                                               nome.arg("alta")}
+                                << true << "nome" << -1;
+        QTest::newRow("typing, case counts")
+            << QStringList{nome.arg("a"), nome.arg("Al"), nome.arg("Alt")} << false << "uf desc, nome" << -1;
+        QTest::newRow("accents") << QStringList{nome.arg("á"), nome.arg("Á"), nome.arg("IABÁ")} << true << ""
+                                 << -1;
+        QTest::newRow("typing, then deleting")
+            << QStringList{nome.arg("al"), nome.arg("alt"), nome.arg("al"), nome.arg("a")} << true
+            << "nome desc" << -1;
+        QTest::newRow("a row edited since")
+            << QStringList{nome.arg("o"), nome.arg("op"), nome.arg("opa")} << true << "nome" << 1;
+        QTest::newRow("two columns") << QStringList{"nome like'%a%' or uf like'%a%'",
+                                                    "nome like'%at%' or uf like'%at%'"}
+                                     << true << "uf" << -1;
+    }
+    void narrowingGivesWhatARebuildGives()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(QString, sort);
+        QFETCH(int, editedAfter);
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (const bool fromBytes : {false, true}) {
+            Table plain = cities();
+            BytesTable bytes(plain);
+            Table& source = fromBytes ? static_cast<Table&>(bytes) : plain;
+            RowView view(source);
+            view.setColumns(kColumns);
+            view.setSortKeys(view.parseSort(sort));
+            view.rebuild();
+            for (int i = 0; i < filters.size(); ++i) {
+                view.applyFilter(view.bindFilter(filters[i], cs));
+                RowView fresh(source);
+                fresh.setColumns(kColumns);
+                fresh.setSortKeys(fresh.parseSort(sort));
+                fresh.setFilter(fresh.bindFilter(filters[i], cs));
+                fresh.rebuild();
+                QCOMPARE(ids(source, view), ids(source, fresh));
+                if (i == editedAfter) {
+                    // A row the filter hides changes in place and would pass the next one.
+                    QVERIFY(view.positionOf(1) < 0);
+                    source.rows[1][1] = QStringLiteral("alta flopa");
+                    if (fromBytes)
+                        bytes = BytesTable(source);
+                    view.sourceChanged();
+                }
+            }
+        }
     }
 
     void filterAndSortTogether()
