@@ -4,12 +4,14 @@
 // under one frame (16 ms, median) and never stall (50 ms, max).
 
 #include "TestDatabase.h"
+#include "controls/TDBGridC.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "platform/data/QueryTableModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableView>
+#include <QHeaderView>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -90,13 +92,14 @@ void checkAgainstServer(Connection& c, Query& query, const QString& typed)
                           .arg(expected)};
 }
 
-// The list's grid, shown as a window of its own.
-std::unique_ptr<QTableView> makeGrid(Query& query)
+// The list's grid, shown as a window of its own, sorting by a title click.
+std::unique_ptr<TDBGridC> makeGrid(Query& query)
 {
-    auto view = std::make_unique<QTableView>();
-    view->setModel(new QueryTableModel(&query, view.get()));
-    view->resize(1000, 700);
-    return view;
+    auto grid = std::make_unique<TDBGridC>();
+    grid->setDataSource(new DataSource(&query, grid.get()));
+    grid->set_01OrdenaPorTitulo(true);
+    grid->resize(1000, 700);
+    return grid;
 }
 
 // Paints the grid now, as the screen would show it.
@@ -110,7 +113,7 @@ struct Opened
 {
     std::unique_ptr<Connection> connection;
     std::unique_ptr<Query> query;
-    std::unique_ptr<QTableView> grid;
+    std::unique_ptr<TDBGridC> grid;
 };
 
 // From a connection already open, as the program has one, to the first screen painted.
@@ -163,7 +166,7 @@ int run()
     }
     {
         // Fonts and styles load once per program, before any list opens.
-        QTableView warm;
+        TDBGridC warm;
         warm.show();
         paint(warm);
     }
@@ -179,15 +182,20 @@ int run()
     }
     const double floor = median(floors), load = median(loads);
     Query& query = *list.query;
-    QTableView& grid = *list.grid;
+    TDBGridC& grid = *list.grid;
     if (query.recordCount() != kRows)
         throw Failure{QStringLiteral("the list shows %1 rows, not %2").arg(query.recordCount()).arg(kRows)};
 
     // A title click sorts by that column.
+    QHeaderView* titles = grid.horizontalHeader();
+    const int nome = grid.columnOf(QStringLiteral("nomecidade"));
     const double sort = millis([&] {
-        query.setIndexFieldNames(QStringLiteral("nomecidade ASC"));
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(nome) + 5, titles->height() / 2));
         paint(grid);
     });
+    if (query.indexFieldNames() != QStringLiteral("nomecidade ASC"))
+        throw Failure{QStringLiteral("the title click did not sort the list")};
     const QVariant first = list.connection->scalar(
         QStringLiteral("select codcidade from cidade order by lower(nomecidade), codcidade limit 1"));
     if (query.valueAt(0, 0) != first)

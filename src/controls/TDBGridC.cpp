@@ -57,7 +57,13 @@ TDBGridC::TDBGridC(QWidget* parent)
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &TDBGridC::onModelReset);
 }
 
-TDBGridC::~TDBGridC() = default;
+TDBGridC::~TDBGridC()
+{
+    // A data source among the grid's own children goes only after this body: it must not call
+    // back into a grid that is half gone.
+    for (const auto& link : std::as_const(m_sourceLinks))
+        disconnect(link);
+}
 
 // ---- data source ------------------------------------------------------------------------------
 

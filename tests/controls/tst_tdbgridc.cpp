@@ -299,6 +299,16 @@ private slots:
         QCOMPARE(m_grid->sortMark(nome), mark);
     }
 
+    // A grid may own its data source: both go together.
+    void gridOwningItsDataSourceIsDestroyed()
+    {
+        auto grid = std::make_unique<TDBGridC>();
+        grid->setDataSource(new DataSource(m_cities.get(), grid.get()));
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid.reset();
+    }
+
     // A date shown as text sorts by its hidden timestamp; the marker stays on the column clicked.
     void titleSortsByAnotherField()
     {
