@@ -12,7 +12,9 @@ namespace {
 const QString kModulo = QStringLiteral("Produto");
 const QString kTabela = QStringLiteral("produtoteste");
 const QDateTime kQuando(QDate(2024, 3, 5), QTime(14, 7, 9));
-const QByteArray kFoto("\x89PNG\r\n\x1a\n\0\x01binario", 18);
+const QByteArray kFoto("\x89PNG\r\n\x1a\n\0\x01"
+                       "binario",
+                       17);
 const QString kSeparador = QStringLiteral("-----------------------------\r\n");
 
 QString cabecalho(int codigo)
