@@ -3,6 +3,7 @@
 // half times libpq's own read of the same rows; a sort should stay under 100 ms and a keystroke
 // under one frame (16 ms, median) and never stall (50 ms, max).
 
+#include "LibpqFloor.h"
 #include "TestDatabase.h"
 #include "controls/TDBGridC.h"
 #include "platform/data/DataSource.h"
@@ -25,59 +26,10 @@ constexpr int kRepeats = 5; // times the search word is typed
 const char* const kWord = "face";
 const QString kSql = QStringLiteral("select * from cidade");
 
-template <typename F> double millis(F&& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Failure
 {
     QString message;
 };
-
-// The floor: libpq alone reads every cell of the rows, on a session of its own.
-double libpqFloor(PGconn* conn, long& checksum)
-{
-    return millis([&] {
-        PGresult* res = PQexec(conn, kSql.toUtf8().constData());
-        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-            const QString error = QString::fromUtf8(PQerrorMessage(conn));
-            PQclear(res);
-            throw Failure{error};
-        }
-        const int rows = PQntuples(res), cols = PQnfields(res);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                for (const char* p = PQgetvalue(res, r, c); *p; ++p)
-                    checksum += *p;
-        PQclear(res);
-    });
-}
-
-using LibpqSession = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-
-LibpqSession connectLibpq(const ConnectionSettings& s)
-{
-    const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), user = s.user.toUtf8(),
-                     password = s.password.toUtf8(), dbname = s.database.toUtf8();
-    const char* const keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-    const char* const values[] = {host.constData(),     port.constData(),   user.constData(),
-                                  password.constData(), dbname.constData(), nullptr};
-    LibpqSession conn(PQconnectdbParams(keys, values, 0), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw Failure{QString::fromUtf8(PQerrorMessage(conn.get()))};
-    return conn;
-}
 
 // The list shows what the server finds: a fast path that lost rows would show fast figures.
 void checkAgainstServer(Connection& c, Query& query, const QString& typed)
@@ -173,11 +125,11 @@ int run()
 
     const LibpqSession conn = connectLibpq(settings);
     long checksum = 0;
-    libpqFloor(conn.get(), checksum); // the table into the server's cache
+    libpqFloor(conn.get(), kSql.toUtf8(), checksum); // the table into the server's cache
     std::vector<double> floors, loads;
     Opened list;
     for (int i = 0; i < kRounds; ++i) {
-        floors.push_back(libpqFloor(conn.get(), checksum));
+        floors.push_back(libpqFloor(conn.get(), kSql.toUtf8(), checksum));
         loads.push_back(openList(settings, list));
     }
     const double floor = median(floors), load = median(loads);
@@ -246,6 +198,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_grid: %s\n", qPrintable(e.message()));
     } catch (const Failure& e) {
         std::fprintf(stderr, "bench_grid: %s\n", qPrintable(e.message));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_grid: %s\n", e.what());
     }
     return 2;
 }

@@ -3,6 +3,7 @@
 // search. Showing may cost at most one and a half times libpq's own read of the same rows, and
 // a keystroke one frame (16 ms) at the median.
 
+#include "LibpqFloor.h"
 #include "SessaoTeste.h"
 #include "controls/TDBGridC.h"
 #include "database/TDMConexao.h"
@@ -27,42 +28,12 @@ constexpr int kRounds = 3;
 const char* const kSql = "select cid.codcidade, cid.nomecidade, cid.uf, cid.codigomunicipio, cid.exterior,"
                          " cid.regiao from cidade cid";
 
-template <typename F> double millis(F&& work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The floor: libpq alone reads every cell of the list's rows.
-double libpqFloor(const ConnectionSettings& s)
+double floorOnce(const ConnectionSettings& settings)
 {
-    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                    .arg(s.host)
-                                    .arg(s.port)
-                                    .arg(s.user, s.password, s.database)
-                                    .toUtf8();
-    PGconn* conn = PQconnectdb(conninfo.constData());
     long checksum = 0;
-    const double ms = millis([&] {
-        PGresult* res = PQexec(conn, kSql);
-        for (int r = 0; r < PQntuples(res); ++r)
-            for (int c = 0; c < PQnfields(res); ++c)
-                for (const char* p = PQgetvalue(res, r, c); *p; ++p)
-                    checksum += *p;
-        PQclear(res);
-    });
-    PQfinish(conn);
-    if (checksum == 0)
-        std::fprintf(stderr, "bench_list: the floor read nothing\n");
-    return ms;
+    const LibpqSession conn = connectLibpq(settings);
+    return libpqFloor(conn.get(), kSql, checksum);
 }
 
 void paint(QWidget& w)
@@ -88,7 +59,7 @@ int main(int argc, char** argv)
 
         std::vector<double> floors, shows, refreshes;
         for (int round = 0; round < kRounds; ++round) {
-            floors.push_back(libpqFloor(settings));
+            floors.push_back(floorOnce(settings));
             DMCidade().QListaCidade().close();
             TFListaCidade lista;
             lista.resize(1000, 700);
