@@ -42,7 +42,8 @@ TFListaBasicoPadrao::TFListaBasicoPadrao(QWidget* parent)
 
     PainelLista = new QWidget(this);
     PainelLista->setObjectName(QStringLiteral("PainelLista"));
-    auto* lista = new QVBoxLayout(PainelLista);
+    // A row: a detail's list may put its own buttons beside the grid.
+    auto* lista = new QHBoxLayout(PainelLista);
     lista->setContentsMargins(0, 0, 0, 0);
     DGLista = CriaGradeLista(PainelLista);
     DGLista->set_11ApplyAposMarcador(false);

@@ -3,8 +3,8 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/PesquisaPadrao.h"
+#include "forms/RegisterDialog.h"
 #include "forms/Sequencia.h"
-#include "forms/TFCadastroPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "forms/VerificacaoCampos.h"
 #include "platform/data/DataSource.h"
@@ -25,6 +25,15 @@ bool listaVazia(DataSource* lista)
 }
 } // namespace
 
+void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho)
+{
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        GravaLogErro(c.modulo, c.tabela, true, QString::fromUtf8(e.what()), c.prefixoFuncao + funcao);
+    }
+}
+
 ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::function<Query&()> registro,
                                          CriaJanela criaJanela)
     : m_c(std::move(constantes)), m_registro(std::move(registro)), m_criaJanela(std::move(criaJanela))
@@ -32,7 +41,7 @@ ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::funct
 
 void ControladorCadastro::registraErro(const QString& funcao, const std::exception& e) const
 {
-    GravaLogErro(m_c.modulo, m_c.tabela, true, QString::fromUtf8(e.what()), funcao);
+    GravaLogErro(m_c.modulo, m_c.tabela, true, QString::fromUtf8(e.what()), m_c.prefixoFuncao + funcao);
 }
 
 bool ControladorCadastro::abreRegistro(const QVariant& codigo)
@@ -44,13 +53,15 @@ bool ControladorCadastro::abreRegistro(const QVariant& codigo)
     return !r.isEmpty();
 }
 
-void ControladorCadastro::Novo(DataSource* lista)
+void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
 {
     try {
         if (!PermissaoFuncionario(m_c.modulo, cpNovo))
             return;
         abreRegistro(0);
         m_registro().append();
+        if (preenche)
+            preenche(m_registro());
         m_novo = true;
         ChamaCadastro(lista);
     } catch (const std::exception& e) {
@@ -83,7 +94,7 @@ void ControladorCadastro::Alterar(DataSource* lista)
 
 void ControladorCadastro::ChamaCadastro(DataSource* lista)
 {
-    std::unique_ptr<TFCadastroPadrao> janela(m_criaJanela());
+    std::unique_ptr<RegisterDialog> janela(m_criaJanela());
     m_janela = janela.get();
     janela->ListaChamada = lista;
     DesabilitaCamposTabela(m_c.modulo, m_registro());
@@ -92,18 +103,20 @@ void ControladorCadastro::ChamaCadastro(DataSource* lista)
     LiberaMemoria();
 }
 
-bool ControladorCadastro::Gravar(bool fecharAposGravar)
+bool ControladorCadastro::Gravar(AposGravar depois)
 {
     Query& r = m_registro();
     if (r.isActive())
         r.updateRecord();
     if (!m_janela || !VerificaCamposObrigatorios(m_janela) ||
-        !VerificaRegistroExistente(m_c.tabela, m_c.chave, QString(), m_janela) ||
+        !VerificaRegistroExistente(m_c.tabela, m_c.chave, m_c.campoPai, m_janela) ||
         (m_verificacao && !m_verificacao(*m_janela)))
         return false;
     const bool inserindo = r.state() == Query::State::Insert || m_novo;
     const QVariant codigo = r.fieldByName(m_c.chave).value();
     try {
+        if (m_antesDeGravar)
+            m_antesDeGravar(r);
         // The entry and the row are written together, or neither.
         TransactionScope escopo(r.connection());
         GravaHistoricoRegistro(r, m_c.modulo, m_c.tabela, codigo.toInt(), 0,
@@ -119,10 +132,10 @@ bool ControladorCadastro::Gravar(bool fecharAposGravar)
     }
     m_novo = false;
     try {
-        if (fecharAposGravar) {
+        if (depois == AposGravar::Fechar)
             m_janela->close();
+        if (depois != AposGravar::Navegar)
             ExibeAlerta(QStringLiteral("Operação realizada com sucesso!"), TAPressioneESC);
-        }
         if (DataSource* lista = m_janela ? m_janela->ListaChamada.data() : nullptr; lista && lista->query()) {
             lista->query()->refresh();
             lista->query()->locate(m_c.chave, codigo);
@@ -189,9 +202,10 @@ void ControladorCadastro::Excluir(DataSource* lista)
         if (!destino.isNull())
             l.locate(m_c.chave, destino);
     } catch (const std::exception& e) {
-        GravaLogErro(m_c.modulo, m_c.tabela, false, QString::fromUtf8(e.what()), QStringLiteral("Excluir"));
+        GravaLogErro(m_c.modulo, m_c.tabela, false, QString::fromUtf8(e.what()),
+                     m_c.prefixoFuncao + QStringLiteral("Excluir"));
         m_registro().cancelUpdates();
-        ExibeAlerta(QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!"), TAPressioneESC);
+        ExibeAlerta(m_c.falhaExclusao, TAPressioneESC);
     }
 }
 

@@ -6,8 +6,8 @@
 
 class DataSource;
 class Query;
+class RegisterDialog;
 class TDBLookupComboBoxC;
-class TFCadastroPadrao;
 class TFPesquisaPadrao;
 
 // What every module passes to the shared steps: its name (permissions, history, error log),
@@ -17,6 +17,23 @@ struct ConstantesModulo
     QString modulo;
     QString tabela;
     QString chave;
+    // The parent's field of a detail row (a sort order's column): unique values are unique
+    // within the parent.
+    QString campoPai = {};
+    // Put before the operation's name in the error log ("Ordenacao" gives "OrdenacaoNovo").
+    QString prefixoFuncao = {};
+    QString falhaExclusao = QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!");
+};
+
+// Runs a module's operation: an error is logged under the module, its table and the
+// operation's name, and shown.
+void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho);
+
+// What the register window does after a save.
+enum class AposGravar {
+    Fechar,     // "Confirmar": closes, then "Operação realizada com sucesso!"
+    Navegar,    // a navigation button saved first: no message, the window moves on
+    Permanecer, // "Operação realizada com sucesso!" and the window stays, the record saved
 };
 
 // The order of events of a module's register operations, shared by the modules: permission,
@@ -25,26 +42,30 @@ struct ConstantesModulo
 class ControladorCadastro
 {
 public:
-    using CriaJanela = std::function<TFCadastroPadrao*()>;
+    using CriaJanela = std::function<RegisterDialog*()>;
     // Extra checks before saving (a value unique within a parent); false stops the save.
-    using Verificacao = std::function<bool(TFCadastroPadrao& janela)>;
+    using Verificacao = std::function<bool(RegisterDialog& janela)>;
+    using Preenche = std::function<void(Query& registro)>;
 
     ControladorCadastro(ConstantesModulo constantes, std::function<Query&()> registro, CriaJanela criaJanela);
 
     void setVerificacao(Verificacao verificacao) { m_verificacao = std::move(verificacao); }
     // The module's search window, for the two forms of Pesquisa.
     void setCriaPesquisa(std::function<TFPesquisaPadrao*()> cria) { m_criaPesquisa = std::move(cria); }
+    // Values the record takes from elsewhere, set after the checks, before it is written.
+    void setAntesDeGravar(Preenche preenche) { m_antesDeGravar = std::move(preenche); }
 
-    // "Novo": a new row (its key drawn from the sequence) in the register window over `lista`.
-    void Novo(DataSource* lista);
+    // "Novo": a new row (its key drawn from the sequence) in the register window over `lista`;
+    // `preenche` sets the values the row starts with (its parent).
+    void Novo(DataSource* lista, const Preenche& preenche = {});
     // "Alterar": the list's current row in the register window. A list without rows, or a row
     // that is gone meanwhile, says "Não Existe Informação A Ser Alterada!" (and reads the list again).
     void Alterar(DataSource* lista);
     // "Excluir": after the question, the row and its history entry go in one transaction; the
     // sequence gives the key back when nobody drew after it; the list moves to the row above.
     void Excluir(DataSource* lista);
-    // The register window's "Confirmar" (fechar) or a navigation button (not fechar).
-    bool Gravar(bool fecharAposGravar);
+    // The register window's "Confirmar" or a navigation button.
+    bool Gravar(AposGravar depois);
     // The register window's "Cancelar".
     void Cancelar();
     // "Pesquisar" of a list: the city chosen in the search window becomes the list's current row.
@@ -54,7 +75,7 @@ public:
     void Pesquisa(TDBLookupComboBoxC* lookup);
 
     const ConstantesModulo& constantes() const { return m_c; }
-    TFCadastroPadrao* janela() const { return m_janela; }
+    RegisterDialog* janela() const { return m_janela; }
 
 private:
     void ChamaCadastro(DataSource* lista);
@@ -69,6 +90,7 @@ private:
     CriaJanela m_criaJanela;
     Verificacao m_verificacao;
     std::function<TFPesquisaPadrao*()> m_criaPesquisa;
-    QPointer<TFCadastroPadrao> m_janela;
+    Preenche m_antesDeGravar;
+    QPointer<RegisterDialog> m_janela;
     bool m_novo = false; // the record is a new row, saved or not yet
 };

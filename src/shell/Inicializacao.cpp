@@ -6,6 +6,7 @@
 #include "database/cFuncoesConexaoBanco.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/emitente/UCEmitente.h"
+#include "modules/ordenacao/UCOrdenacao.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
@@ -117,11 +118,13 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
 
     InstalaJanelaADM();
     UCEmitente::RegistraEmitente();
+    UCOrdenacao::RegistraOrdenacao();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {
         RegistrarProgressoAtualizacao(nullptr);
         RegistraChamaEmitente(nullptr);
+        UCOrdenacao::RetiraOrdenacao();
         LiberaModulosDados();
     });
 

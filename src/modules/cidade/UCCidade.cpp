@@ -26,7 +26,7 @@ ControladorCadastro& controlador()
     static const bool configurado = [] {
         c.setCriaPesquisa([] { return new TFPesquisaCidade; });
         // A name is unique within its state: many states have a "Bom Jesus".
-        c.setVerificacao([](TFCadastroPadrao& janela) {
+        c.setVerificacao([](RegisterDialog& janela) {
             auto& cidade = static_cast<TFCadastroCidade&>(janela);
             Query& r = DMCidade().TabCidade();
             if (TestaCampoDuplicado(kCidade.tabela, &r.fieldByName(QStringLiteral("uf")),
@@ -42,13 +42,9 @@ ControladorCadastro& controlador()
     return c;
 }
 
-template <typename F> void registrando(const QString& funcao, F&& trabalho)
+void registrando(const QString& funcao, const std::function<void()>& trabalho)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(kCidade.modulo, kCidade.tabela, true, QString::fromUtf8(e.what()), funcao);
-    }
+    Registrando(kCidade, funcao, trabalho);
 }
 } // namespace
 
@@ -105,7 +101,7 @@ void Excluir(DataSource* lista)
 
 bool Gravar(bool fecharAposGravar)
 {
-    return controlador().Gravar(fecharAposGravar);
+    return controlador().Gravar(fecharAposGravar ? AposGravar::Fechar : AposGravar::Navegar);
 }
 
 void Cancelar()

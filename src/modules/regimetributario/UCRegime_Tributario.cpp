@@ -25,13 +25,9 @@ ControladorCadastro& controlador()
     return c;
 }
 
-template <typename F> void registrando(const QString& funcao, F&& trabalho)
+void registrando(const QString& funcao, const std::function<void()>& trabalho)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(kRegime.modulo, kRegime.tabela, true, QString::fromUtf8(e.what()), funcao);
-    }
+    Registrando(kRegime, funcao, trabalho);
 }
 } // namespace
 
@@ -56,7 +52,7 @@ void Alterar(DataSource* lista)
 
 bool Gravar(bool fecharAposGravar)
 {
-    return controlador().Gravar(fecharAposGravar);
+    return controlador().Gravar(fecharAposGravar ? AposGravar::Fechar : AposGravar::Navegar);
 }
 
 void Cancelar()

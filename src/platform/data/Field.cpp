@@ -70,8 +70,7 @@ int Field::displayWidth() const
 
 void Field::setDisplayWidth(int characters)
 {
-    m_query->settings(m_name).displayWidth = characters;
-    m_query->noteFieldSettingsChanged();
+    m_query->setDisplayWidth(m_name, characters);
 }
 
 bool Field::isRequired() const

@@ -159,6 +159,20 @@ void Query::setFieldReadOnly(const QString& fieldName, bool readOnly)
     settings(fieldName).readOnly = readOnly ? 1 : 0;
 }
 
+void Query::setDisplayWidth(const QString& fieldName, int characters)
+{
+    settings(fieldName).displayWidth = characters;
+    noteFieldSettingsChanged();
+}
+
+void Query::setBooleanTexts(const QString& fieldName, const QString& trueText, const QString& falseText)
+{
+    FieldSettings& s = settings(fieldName);
+    s.trueText = trueText;
+    s.falseText = falseText;
+    noteFieldSettingsChanged();
+}
+
 Field* Query::findField(const QString& name) const
 {
     const int i = m_fieldIndex.value(name.toLower(), -1);
@@ -704,5 +718,11 @@ QString Query::textAt(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    return Field::format(m_fields[size_t(fieldIndex)]->kind(), valueAt(row, fieldIndex));
+    const Field& f = *m_fields[size_t(fieldIndex)];
+    const QVariant v = valueAt(row, fieldIndex);
+    if (f.kind() == Field::Kind::Boolean && !v.isNull()) {
+        if (const FieldSettings* s = findSettings(f.name()); s && !s->trueText.isEmpty())
+            return v.toBool() ? s->trueText : s->falseText;
+    }
+    return Field::format(f.kind(), v);
 }

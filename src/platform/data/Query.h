@@ -106,6 +106,9 @@ public:
     void setDisplayLabel(const QString& fieldName, const QString& label);
     void setFieldVisible(const QString& fieldName, bool visible);
     void setFieldReadOnly(const QString& fieldName, bool readOnly);
+    void setDisplayWidth(const QString& fieldName, int characters);
+    // How a boolean field reads in lists ("Sim", "Não"); "True"/"False" unless set.
+    void setBooleanTexts(const QString& fieldName, const QString& trueText, const QString& falseText);
 
     void edit();   // on an empty query: append
     void append(); // the new row goes to the end
@@ -217,6 +220,7 @@ private:
         int displayWidth = 0;
         int readOnly = -1; // -1: not set by the program
         int required = -1;
+        QString trueText, falseText;
     };
     struct CalcDef
     {

@@ -1,0 +1,53 @@
+#include "modules/ordenacao/TFListaOrdenacao.h"
+
+#include "controls/TDBGridC.h"
+#include "forms/PermissaoGrade.h"
+#include "modules/ordenacao/TDMOrdenacao.h"
+#include "modules/ordenacao/UCOrdenacao.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+TFListaOrdenacao::TFListaOrdenacao(QWidget* parent) : TFListaPadrao(parent)
+{
+    setObjectName(QStringLiteral("FListaOrdenacao"));
+    setWindowTitle(QStringLiteral("Lista Ordenação Filtro"));
+    setPreencheAreaTrabalho(false);
+    resize(720, 440);
+    StatusBar->hide();
+    // Sort orders of sort orders are not offered.
+    Ordenao1->setEnabled(false);
+    Ordenao1->setVisible(false);
+    Modulo = QStringLiteral("Ordenacao");
+    DGLista->setDataSource(DMOrdenacao().DSListaOrdenacao());
+}
+
+void TFListaOrdenacao::FormShow()
+{
+    TFListaPadrao::FormShow();
+    DesabilitaCamposLista(Modulo, DGLista);
+}
+
+void TFListaOrdenacao::BtnNovoClick()
+{
+    TFListaPadrao::BtnNovoClick();
+    UCOrdenacao::OrdenacaoNovo(DGLista->dataSource(), ModuloOrigem, DGListaOrigem);
+}
+
+void TFListaOrdenacao::BtnAlterarClick()
+{
+    TFListaPadrao::BtnAlterarClick();
+    UCOrdenacao::OrdenacaoAlterar(DGLista->dataSource(), DGListaOrigem);
+}
+
+void TFListaOrdenacao::BtnApagarClick()
+{
+    TFListaPadrao::BtnApagarClick();
+    UCOrdenacao::OrdenacaoExcluir(DGLista->dataSource());
+}
+
+void TFListaOrdenacao::BtnHistoricoClick()
+{
+    TFListaPadrao::BtnHistoricoClick();
+    UCOrdenacao::ChamaHistoricoOrdenacao(DGLista->dataSource());
+}

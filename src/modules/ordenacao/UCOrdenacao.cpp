@@ -1,0 +1,133 @@
+#include "modules/ordenacao/UCOrdenacao.h"
+
+#include "controls/TDBGridC.h"
+#include "forms/AcoesLista.h"
+#include "forms/AcoesPesquisa.h"
+#include "forms/AjudaFormulario.h"
+#include "forms/TFHistoricoPadrao.h"
+#include "modules/ControladorCadastro.h"
+#include "modules/ordenacao/TDMOrdenacao.h"
+#include "modules/ordenacao/TFCadastroOrdenacao.h"
+#include "modules/ordenacao/TFListaOrdenacao.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "security/PermissaoFuncionario.h"
+
+#include <QPointer>
+
+namespace {
+const ConstantesModulo kOrdenacao{.modulo = QStringLiteral("Ordenacao"),
+                                  .tabela = QStringLiteral("ordenacao"),
+                                  .chave = QStringLiteral("codordenacao"),
+                                  .prefixoFuncao = QStringLiteral("Ordenacao")};
+
+// The grid the register window being opened chooses its columns from.
+QPointer<TDBGridC>& gradeOrigem()
+{
+    static QPointer<TDBGridC> grade;
+    return grade;
+}
+
+ControladorCadastro& controlador()
+{
+    static ControladorCadastro c(
+        kOrdenacao, []() -> Query& { return DMOrdenacao().TabOrdenacao(); },
+        [] {
+            auto* janela = new TFCadastroOrdenacao;
+            janela->DGListaOrigem = gradeOrigem();
+            return janela;
+        });
+    return c;
+}
+
+void registrando(const QString& funcao, const std::function<void()>& trabalho)
+{
+    Registrando(kOrdenacao, funcao, trabalho);
+}
+} // namespace
+
+namespace UCOrdenacao {
+
+void CriarDMOrdenacao()
+{
+    registrando(QStringLiteral("CriarDMOrdenacao"), [] { DMOrdenacao(); });
+}
+
+void ChamaListaOrdenacao(const QString& moduloOrigem, TDBGridC* gradeOrigem)
+{
+    CriarDMOrdenacao();
+    registrando(QStringLiteral("ChamaListaOrdenacao"), [&] {
+        if (!PermissaoFuncionario(kOrdenacao.modulo, cpLista))
+            return;
+        {
+            TFListaOrdenacao janela;
+            janela.ModuloOrigem = moduloOrigem;
+            janela.DGListaOrigem = gradeOrigem;
+            janela.Parametros[1] = {QStringLiteral("modulo"), moduloOrigem};
+            janela.exec();
+        }
+        LiberaMemoria();
+    });
+}
+
+void OrdenacaoNovo(DataSource* lista, const QString& moduloOrigem, TDBGridC* grade)
+{
+    CriarDMOrdenacao();
+    gradeOrigem() = grade;
+    controlador().Novo(lista, [&](Query& registro) {
+        registro.fieldByName(QStringLiteral("modulo")).setValue(moduloOrigem);
+    });
+}
+
+void OrdenacaoAlterar(DataSource* lista, TDBGridC* grade)
+{
+    CriarDMOrdenacao();
+    gradeOrigem() = grade;
+    controlador().Alterar(lista);
+}
+
+void OrdenacaoExcluir(DataSource* lista)
+{
+    CriarDMOrdenacao();
+    controlador().Excluir(lista);
+}
+
+bool OrdenacaoGravar()
+{
+    return controlador().Gravar(AposGravar::Permanecer);
+}
+
+void OrdenacaoCancelar()
+{
+    controlador().Cancelar();
+}
+
+void ChamaHistoricoOrdenacao(DataSource* lista)
+{
+    registrando(QStringLiteral("ChamaHistoricoOrdenacao"), [&] {
+        TFHistoricoPadrao janela;
+        janela.setWindowTitle(QStringLiteral("Histórico Ordenação Filtro"));
+        janela.setObjectName(QStringLiteral("FHistoricoOrdenacao"));
+        janela.modulo = kOrdenacao.modulo;
+        if (lista && lista->query() && !lista->query()->isEmpty())
+            janela.CodigoSelecionado = lista->query()->fieldByName(kOrdenacao.chave).asInteger();
+        janela.dsHistoricoRegistro->setQuery(&DMOrdenacao().QHistoricoRegistroOrdenacao());
+        ::ChamaHistorico(janela);
+    });
+}
+
+void RegistraOrdenacao()
+{
+    RegistraAcaoLista(AcaoLista::Ordenacao,
+                      [](const QString& modulo, TDBGridC* grade) { ChamaListaOrdenacao(modulo, grade); });
+    AcoesPesquisa::registraListaOrdenacao(
+        [](const QString& modulo, TDBGridC& grade) { ChamaListaOrdenacao(modulo, &grade); });
+}
+
+void RetiraOrdenacao()
+{
+    RegistraAcaoLista(AcaoLista::Ordenacao, nullptr);
+    AcoesPesquisa::registraListaOrdenacao(nullptr);
+}
+
+} // namespace UCOrdenacao
