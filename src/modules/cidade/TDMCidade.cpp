@@ -1,8 +1,8 @@
 #include "modules/cidade/TDMCidade.h"
 
-#include "database/TDMConexao.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "modules/ConsultaModulo.h"
+#include "modules/ModuloDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "security/FiltroHistorico.h"
@@ -51,8 +51,5 @@ TDMCidade::~TDMCidade() = default;
 
 TDMCidade& DMCidade()
 {
-    TDMConexao& conexao = DMConexao();
-    if (auto* dm = conexao.findChild<TDMCidade*>(QString(), Qt::FindDirectChildrenOnly))
-        return *dm;
-    return *new TDMCidade(conexao.DBPostgres(), &conexao);
+    return ModuloDados<TDMCidade>();
 }

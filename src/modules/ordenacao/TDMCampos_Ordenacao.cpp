@@ -1,7 +1,7 @@
 #include "modules/ordenacao/TDMCampos_Ordenacao.h"
 
-#include "database/TDMConexao.h"
 #include "modules/ConsultaModulo.h"
+#include "modules/ModuloDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 
@@ -57,8 +57,5 @@ TDMCampos_Ordenacao::~TDMCampos_Ordenacao() = default;
 
 TDMCampos_Ordenacao& DMCampos_Ordenacao()
 {
-    TDMConexao& conexao = DMConexao();
-    if (auto* dm = conexao.findChild<TDMCampos_Ordenacao*>(QString(), Qt::FindDirectChildrenOnly))
-        return *dm;
-    return *new TDMCampos_Ordenacao(conexao.DBPostgres(), &conexao);
+    return ModuloDados<TDMCampos_Ordenacao>();
 }

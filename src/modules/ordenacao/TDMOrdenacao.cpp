@@ -1,8 +1,8 @@
 #include "modules/ordenacao/TDMOrdenacao.h"
 
-#include "database/TDMConexao.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "modules/ConsultaModulo.h"
+#include "modules/ModuloDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "security/FiltroHistorico.h"
@@ -56,8 +56,5 @@ TDMOrdenacao::~TDMOrdenacao() = default;
 
 TDMOrdenacao& DMOrdenacao()
 {
-    TDMConexao& conexao = DMConexao();
-    if (auto* dm = conexao.findChild<TDMOrdenacao*>(QString(), Qt::FindDirectChildrenOnly))
-        return *dm;
-    return *new TDMOrdenacao(conexao.DBPostgres(), &conexao);
+    return ModuloDados<TDMOrdenacao>();
 }

@@ -1,8 +1,8 @@
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 
-#include "database/TDMConexao.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "modules/ConsultaModulo.h"
+#include "modules/ModuloDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "security/FiltroHistorico.h"
@@ -41,8 +41,5 @@ TDMRegime_Tributario::~TDMRegime_Tributario() = default;
 
 TDMRegime_Tributario& DMRegime_Tributario()
 {
-    TDMConexao& conexao = DMConexao();
-    if (auto* dm = conexao.findChild<TDMRegime_Tributario*>(QString(), Qt::FindDirectChildrenOnly))
-        return *dm;
-    return *new TDMRegime_Tributario(conexao.DBPostgres(), &conexao);
+    return ModuloDados<TDMRegime_Tributario>();
 }

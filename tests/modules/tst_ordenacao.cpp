@@ -1,0 +1,196 @@
+#include "ApoioModulos.h"
+#include "ScriptedDialogs.h"
+#include "SessaoTeste.h"
+#include "controls/DBCheckBox.h"
+#include "controls/TDBEditC.h"
+#include "controls/TDBGridC.h"
+#include "controls/TDBLookupComboBoxC.h"
+#include "forms/AcoesPesquisa.h"
+#include "forms/TFHistoricoPadrao.h"
+#include "modules/cidade/TFListaCidade.h"
+#include "modules/cidade/UCCidade.h"
+#include "modules/ordenacao/TDMOrdenacao.h"
+#include "modules/ordenacao/TFCadastroCampos_Ordenacao.h"
+#include "modules/ordenacao/TFCadastroOrdenacao.h"
+#include "modules/ordenacao/TFListaOrdenacao.h"
+#include "modules/ordenacao/UCOrdenacao.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+// Sort orders as a user makes them: from a list's popup, through the register window and its
+// columns, back to the list that applies them; and the rules of their names and deletion.
+class TstOrdenacao : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SessaoTeste> m_sessao;
+
+    QVariant banco(const QString& sql) { return consulta(m_sessao->banco(), sql); }
+    QString historicos(const QString& modulo)
+    {
+        return consulta(m_sessao->banco(),
+                        QStringLiteral("select string_agg(tipoalteracao, ',' order by codhistoricoregistro) "
+                                       "from historicoregistro where modulo = :m"),
+                        {{QStringLiteral("m"), modulo}})
+            .toString();
+    }
+    // The register window of a new column: the list column captioned `caption`, confirmed.
+    static void novaColuna(TFListaCampos_Ordenacao& campos, const QString& campo, bool decrescente)
+    {
+        quandoAbrir<TFCadastroCampos_Ordenacao>([=](TFCadastroCampos_Ordenacao& j) {
+            TDBLookupComboBoxC* coluna = j.DBLookupComboBoxC1;
+            const int i = coluna->findData(campo);
+            coluna->setCurrentIndex(i);
+            Q_EMIT coluna->activated(i);
+            if (decrescente)
+                j.ckDecrescente->click();
+            QTest::keyClick(&j, Qt::Key_F9);
+        });
+        campos.BtnNovo->click();
+    }
+    static QStringList linhas(const Query& q, const QStringList& campos)
+    {
+        QStringList texto;
+        for (int linha = 0; linha < q.recordCount(); ++linha) {
+            QStringList valores;
+            for (const QString& campo : campos)
+                valores << q.textAt(linha, q.fieldByName(campo).index());
+            texto << valores.join(QLatin1Char(':'));
+        }
+        return texto;
+    }
+    void abreOrdens(const QString& modulo)
+    {
+        Query& q = DMOrdenacao().QListaOrdenacao();
+        q.close();
+        q.setParam(QStringLiteral("modulo"), modulo);
+        q.open();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sessao = std::make_unique<SessaoTeste>();
+        m_sessao->entraComoCaixa();
+        banco(
+            QStringLiteral("delete from emitente; delete from cidade;"
+                           "insert into cidade (nomecidade, uf) values ('Sinop', 'MT'), ('Bom Jesus', 'PI'),"
+                           " ('Cuiaba', 'MT'), ('Alta Floresta', 'MT')"));
+        UCOrdenacao::RegistraOrdenacao();
+    }
+
+    void cleanupTestCase()
+    {
+        UCOrdenacao::RetiraOrdenacao();
+        m_sessao.reset();
+    }
+
+    void aSortOrderIsMadeFromAListAndAppliedThere()
+    {
+        QVERIFY(bool(AcoesPesquisa::ListaOrdenacao()));
+        ScriptedDialogs dialogs;
+        for (int i = 0; i < 3; ++i)
+            dialogs.answerAlerta(true); // "Operação realizada com sucesso!": the order, two columns
+        QStringList passos;
+        quandoAbrir<TFListaCidade>([&](TFListaCidade& cidades) {
+            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+                quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+                    passos << QStringLiteral("nova:%1").arg(j.Panel1->isEnabled());
+                    QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("Cidade decrescente"));
+                    QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
+                    passos << QStringLiteral("salva:%1:%2").arg(j.isVisible()).arg(j.Panel1->isEnabled());
+                    TFListaCampos_Ordenacao& campos = *j.ListaCampos();
+                    novaColuna(campos, QStringLiteral("uf"), false);
+                    novaColuna(campos, QStringLiteral("nomecidade"), true);
+                    campos.BtnSubir->click();
+                    const QStringList colunas = {"caption", "decrescente", "posicao"};
+                    passos << linhas(*campos.DGLista->query(), colunas).join(QLatin1Char(','));
+                    j.BtnSair->click();
+                });
+                QTest::keyClick(ordens.DGLista, Qt::Key_F1);
+                passos << linhas(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
+                quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
+                    passos << h.windowTitle();
+                    QTest::keyClick(&h, Qt::Key_Escape);
+                });
+                QTest::keyClick(ordens.DGLista, Qt::Key_F6);
+                QTest::keyClick(ordens.DGLista, Qt::Key_F9);
+            });
+            QVERIFY(cidades.Ordenao1->isVisible());
+            cidades.Ordenao1->trigger();
+            // The new order is in the list's combo; choosing it sorts the rows, ending on the last.
+            TDBLookupComboBoxC* combo = cidades.dblOrdenacao;
+            const int i = combo->findText(QStringLiteral("Cidade decrescente"));
+            combo->setCurrentIndex(i);
+            Q_EMIT combo->activated(i);
+            const Query& q = *cidades.DGLista->query();
+            passos << linhas(q, {"nomecidade"}).join(QLatin1Char(','));
+            passos << QStringLiteral("em:%1/%2").arg(q.recNo()).arg(q.recordCount());
+            QTest::keyClick(cidades.DGLista, Qt::Key_F9);
+        });
+        UCCidade::ChamaLista();
+        QCOMPARE(passos, QStringList({"nova:0", "salva:1:1", "Cidade:Sim:1,UF:Não:2",
+                                      "Cidade decrescente:Não", "Histórico Ordenação Filtro",
+                                      "Sinop,Cuiaba,Bom Jesus,Alta Floresta", "em:4/4"}));
+        QCOMPARE(banco(QStringLiteral("select modulo || ':' || tipo from ordenacao")).toString(),
+                 QStringLiteral("Cidade:ordenacao"));
+        QCOMPARE(banco(QStringLiteral("select string_agg(campo || ':' || caption || ':' || decrescente, ',' "
+                                      "order by posicao) from ordenacaocampo"))
+                     .toString(),
+                 QStringLiteral("nomecidade:Cidade:true,uf:UF:false"));
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção"));
+        QCOMPARE(historicos(QStringLiteral("Campos_Ordenacao")), QStringLiteral("Inserção,Inserção"));
+        QCOMPARE(dialogs.pendingAnswers(), 0);
+    }
+
+    void aNameIsUniqueAcrossModules()
+    {
+        abreOrdens(QStringLiteral("Regime_Tributário"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true).answerAlerta(true);
+        quandoAbrir<TFCadastroOrdenacao>([](TFCadastroOrdenacao& j) {
+            QTest::keyClick(&j, Qt::Key_F9);
+            QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("CIDADE DECRESCENTE"));
+            QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
+            QVERIFY(j.isVisible());
+            QTest::keyClick(&j, Qt::Key_F10);
+        });
+        UCOrdenacao::OrdenacaoNovo(DMOrdenacao().DSListaOrdenacao(), QStringLiteral("Regime_Tributário"),
+                                   nullptr);
+        QCOMPARE(dialogs.alertTexts(),
+                 QStringList({"Verifique Os Campos Em Negrito!",
+                              "Nome Ordenação CIDADE DECRESCENTE já Informado no Código 1",
+                              "Operação Cancelada Com Sucesso!"}));
+        QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 1);
+        // The abandoned code went back to the sequence.
+        QCOMPARE(banco(QStringLiteral("select nextval('ordenacao_codordenacao_seq')")).toInt(), 2);
+        banco(QStringLiteral("select setval('ordenacao_codordenacao_seq', 1)"));
+    }
+
+    void aSortOrderWithColumnsIsKeptWithoutHistory()
+    {
+        abreOrdens(QStringLiteral("Cidade"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true); // the question, then the refusal
+        UCOrdenacao::OrdenacaoExcluir(DMOrdenacao().DSListaOrdenacao());
+        QCOMPARE(dialogs.alertTexts().last(),
+                 QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!"));
+        QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 1);
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção"));
+
+        banco(QStringLiteral("delete from ordenacaocampo"));
+        dialogs.answerAlerta(true);
+        UCOrdenacao::OrdenacaoExcluir(DMOrdenacao().DSListaOrdenacao());
+        QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 0);
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Exclusão"));
+        QVERIFY(DMOrdenacao().QListaOrdenacao().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstOrdenacao)
+#include "tst_ordenacao.moc"
