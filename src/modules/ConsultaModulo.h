@@ -12,5 +12,6 @@ using Rotulos = std::initializer_list<std::pair<const char*, const char*>>;
 
 // A module's query with its columns' titles; a record query (`cadastro`) keeps its changes
 // until they are applied and takes the table's defaults (its key from the sequence) on append.
+// The boolean field `campoSimNao`, when named, reads "Sim" or "Não" in lists.
 std::unique_ptr<Query> ConsultaModulo(Connection& connection, const QString& sql, Rotulos rotulos,
-                                      bool cadastro);
+                                      bool cadastro, const QString& campoSimNao = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/TDBLookupComboBoxC.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <functional>
@@ -24,4 +26,12 @@ template <typename T> void quandoAbrir(std::function<void(T&)> acao)
         }
     });
     espera->start();
+}
+
+// Chooses the entry of `chave` in a lookup as a user does.
+inline void escolheNaLista(TDBLookupComboBoxC* lookup, const QVariant& chave)
+{
+    const int i = lookup->findData(chave);
+    lookup->setCurrentIndex(i);
+    Q_EMIT lookup->activated(i);
 }

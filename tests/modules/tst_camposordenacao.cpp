@@ -66,14 +66,6 @@ class TstCamposOrdenacao : public QObject
                    {{QStringLiteral("t"), tipo}})
             .toInt();
     }
-    static void escolhe(TDBLookupComboBoxC* lookup, const QString& campo)
-    {
-        const int i = lookup->findData(campo);
-        QVERIFY(i >= 0);
-        lookup->setCurrentIndex(i);
-        Q_EMIT lookup->activated(i);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -149,7 +141,7 @@ private slots:
             // Without a column nothing is saved.
             QTest::keyClick(&j, Qt::Key_F9);
             QVERIFY(j.isVisible());
-            escolhe(j.DBLookupComboBoxC1, QStringLiteral("uf"));
+            escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("uf"));
             j.ckDecrescente->click();
             QTest::keyClick(&j, Qt::Key_F9);
         });
@@ -161,7 +153,7 @@ private slots:
 
         // A column occurs once in a sort order.
         quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
-            escolhe(j.DBLookupComboBoxC1, QStringLiteral("uf"));
+            escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("uf"));
             QTest::keyClick(&j, Qt::Key_F9);
             QVERIFY(j.isVisible());
             QTest::keyClick(&j, Qt::Key_F10);
@@ -183,7 +175,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
         quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
-            escolhe(j.DBLookupComboBoxC1, QStringLiteral("nomecidade"));
+            escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("nomecidade"));
             QTest::keyClick(&j, Qt::Key_F9);
         });
         UCCampos_Ordenacao::Campos_OrdenacaoAlterar(fonte(), 1, m_grade.get());

@@ -39,14 +39,11 @@ class TstOrdenacao : public QObject
                         {{QStringLiteral("m"), modulo}})
             .toString();
     }
-    // The register window of a new column: the list column captioned `caption`, confirmed.
+    // The register window of a new column: the list's column `campo`, confirmed.
     static void novaColuna(TFListaCampos_Ordenacao& campos, const QString& campo, bool decrescente)
     {
         quandoAbrir<TFCadastroCampos_Ordenacao>([=](TFCadastroCampos_Ordenacao& j) {
-            TDBLookupComboBoxC* coluna = j.DBLookupComboBoxC1;
-            const int i = coluna->findData(campo);
-            coluna->setCurrentIndex(i);
-            Q_EMIT coluna->activated(i);
+            escolheNaLista(j.DBLookupComboBoxC1, campo);
             if (decrescente)
                 j.ckDecrescente->click();
             QTest::keyClick(&j, Qt::Key_F9);

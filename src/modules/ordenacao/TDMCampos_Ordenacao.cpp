@@ -16,9 +16,7 @@ const Rotulos kRotulos = {
 
 std::unique_ptr<Query> consulta(Connection& c, const QString& sql, bool cadastro)
 {
-    auto q = ConsultaModulo(c, sql, kRotulos, cadastro);
-    q->setBooleanTexts(QStringLiteral("decrescente"), QStringLiteral("Sim"), QStringLiteral("Não"));
-    return q;
+    return ConsultaModulo(c, sql, kRotulos, cadastro, QStringLiteral("decrescente"));
 }
 } // namespace
 

@@ -17,9 +17,7 @@ const Rotulos kRotulos = {
 
 std::unique_ptr<Query> consulta(Connection& c, const QString& sql, bool cadastro)
 {
-    auto q = ConsultaModulo(c, sql, kRotulos, cadastro);
-    q->setBooleanTexts(QStringLiteral("posicionainiciolista"), QStringLiteral("Sim"), QStringLiteral("Não"));
-    return q;
+    return ConsultaModulo(c, sql, kRotulos, cadastro, QStringLiteral("posicionainiciolista"));
 }
 } // namespace
 
