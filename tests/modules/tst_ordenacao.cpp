@@ -8,6 +8,7 @@
 #include "forms/AcoesPesquisa.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "modules/cidade/TFListaCidade.h"
+#include "modules/cidade/TFPesquisaCidade.h"
 #include "modules/cidade/UCCidade.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/TFCadastroCampos_Ordenacao.h"
@@ -145,6 +146,23 @@ private slots:
         QCOMPARE(dialogs.pendingAnswers(), 0);
     }
 
+    void theSearchWindowOffersItsModulesSortOrders()
+    {
+        QStringList passos;
+        quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
+            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+                passos << ordens.ModuloOrigem + QLatin1Char(':') +
+                              linhas(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
+                QTest::keyClick(ordens.DGLista, Qt::Key_F9);
+            });
+            p.Ordenao1->trigger();
+            passos << QString::number(p.dblOrdenacao->count());
+            QTest::keyClick(&p, Qt::Key_Escape);
+        });
+        UCCidade::Pesquisa(static_cast<DataSource*>(nullptr));
+        QCOMPARE(passos, QStringList({"Cidade:Cidade decrescente", "1"}));
+    }
+
     void aNameIsUniqueAcrossModules()
     {
         abreOrdens(QStringLiteral("Regime_Tributário"));
@@ -169,6 +187,31 @@ private slots:
         banco(QStringLiteral("select setval('ordenacao_codordenacao_seq', 1)"));
     }
 
+    void aChangedSortOrderShowsItsColumnsAndStaysOpen()
+    {
+        abreOrdens(QStringLiteral("Cidade"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
+        QStringList passos;
+        quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+            passos << QStringLiteral("colunas:%1:%2")
+                          .arg(j.Panel1->isEnabled())
+                          .arg(j.ListaCampos()->DGLista->query()->recordCount());
+            j.edtNomeOrdenacao->selectAll();
+            QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("Cidades de Z a A"));
+            QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
+            passos << QStringLiteral("salva:%1:%2").arg(j.isVisible()).arg(j.BtnSair->isVisible());
+            j.BtnSair->click();
+        });
+        UCOrdenacao::OrdenacaoAlterar(DMOrdenacao().DSListaOrdenacao(), nullptr);
+        QCOMPARE(passos, QStringList({"colunas:1:2", "salva:1:1"}));
+        QCOMPARE(banco(QStringLiteral("select nomeordenacao from ordenacao")).toString(),
+                 QStringLiteral("Cidades de Z a A"));
+        QCOMPARE(DMOrdenacao().QListaOrdenacao().fieldByName(QStringLiteral("nomeordenacao")).asString(),
+                 QStringLiteral("Cidades de Z a A"));
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Alteração"));
+    }
+
     void aSortOrderWithColumnsIsKeptWithoutHistory()
     {
         abreOrdens(QStringLiteral("Cidade"));
@@ -178,13 +221,13 @@ private slots:
         QCOMPARE(dialogs.alertTexts().last(),
                  QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!"));
         QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 1);
-        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção"));
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Alteração"));
 
         banco(QStringLiteral("delete from ordenacaocampo"));
         dialogs.answerAlerta(true);
         UCOrdenacao::OrdenacaoExcluir(DMOrdenacao().DSListaOrdenacao());
         QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 0);
-        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Exclusão"));
+        QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Alteração,Exclusão"));
         QVERIFY(DMOrdenacao().QListaOrdenacao().isEmpty());
     }
 };
