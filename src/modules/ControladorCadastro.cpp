@@ -5,6 +5,7 @@
 #include "forms/PesquisaPadrao.h"
 #include "forms/RegisterDialog.h"
 #include "forms/Sequencia.h"
+#include "forms/TFHistoricoPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "forms/VerificacaoCampos.h"
 #include "platform/data/DataSource.h"
@@ -32,6 +33,21 @@ void Registrando(const ConstantesModulo& c, const QString& funcao, const std::fu
     } catch (const std::exception& e) {
         GravaLogErro(c.modulo, c.tabela, true, QString::fromUtf8(e.what()), c.prefixoFuncao + funcao);
     }
+}
+
+void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& historico,
+                          const QString& janela, const QString& titulo)
+{
+    Registrando(c, QStringLiteral("ChamaHistorico"), [&] {
+        TFHistoricoPadrao historicoJanela;
+        historicoJanela.setWindowTitle(titulo);
+        historicoJanela.setObjectName(janela);
+        historicoJanela.modulo = c.modulo;
+        if (lista && lista->query() && !lista->query()->isEmpty())
+            historicoJanela.CodigoSelecionado = lista->query()->fieldByName(c.chave).asInteger();
+        historicoJanela.dsHistoricoRegistro->setQuery(&historico);
+        ChamaHistorico(historicoJanela);
+    });
 }
 
 ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::function<Query&()> registro,

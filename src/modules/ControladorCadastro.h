@@ -29,6 +29,11 @@ struct ConstantesModulo
 // operation's name, and shown.
 void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho);
 
+// The history window of the list's current row, on the module's history query; `janela` names
+// it ("FHistoricoCidade") and `titulo` is its caption. No permission is asked.
+void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& historico,
+                          const QString& janela, const QString& titulo);
+
 // What the register window does after a save.
 enum class AposGravar {
     Fechar,     // "Confirmar": closes, then "Operação realizada com sucesso!"

@@ -3,7 +3,6 @@
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/AjudaFormulario.h"
-#include "forms/TFHistoricoPadrao.h"
 #include "forms/VerificacaoCampos.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ListaLookup.h"
@@ -120,16 +119,8 @@ void Lista(TDBLookupComboBoxC* lookup)
 
 void ChamaHistorico(DataSource* lista)
 {
-    registrando(QStringLiteral("ChamaHistorico"), [&] {
-        TFHistoricoPadrao janela;
-        janela.setWindowTitle(QStringLiteral("Histórico Cidade"));
-        janela.setObjectName(QStringLiteral("FHistoricoCidade"));
-        janela.modulo = kCidade.modulo;
-        if (lista && lista->query() && !lista->query()->isEmpty())
-            janela.CodigoSelecionado = lista->query()->fieldByName(kCidade.chave).asInteger();
-        janela.dsHistoricoRegistro->setQuery(&DMCidade().QHistoricoRegistroCidade());
-        ::ChamaHistorico(janela);
-    });
+    ChamaHistoricoModulo(kCidade, lista, DMCidade().QHistoricoRegistroCidade(),
+                         QStringLiteral("FHistoricoCidade"), QStringLiteral("Histórico Cidade"));
 }
 
 } // namespace UCCidade

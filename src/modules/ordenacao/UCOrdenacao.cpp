@@ -4,7 +4,6 @@
 #include "forms/AcoesLista.h"
 #include "forms/AcoesPesquisa.h"
 #include "forms/AjudaFormulario.h"
-#include "forms/TFHistoricoPadrao.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/TFCadastroOrdenacao.h"
@@ -104,16 +103,8 @@ void OrdenacaoCancelar()
 
 void ChamaHistoricoOrdenacao(DataSource* lista)
 {
-    registrando(QStringLiteral("ChamaHistoricoOrdenacao"), [&] {
-        TFHistoricoPadrao janela;
-        janela.setWindowTitle(QStringLiteral("Histórico Ordenação Filtro"));
-        janela.setObjectName(QStringLiteral("FHistoricoOrdenacao"));
-        janela.modulo = kOrdenacao.modulo;
-        if (lista && lista->query() && !lista->query()->isEmpty())
-            janela.CodigoSelecionado = lista->query()->fieldByName(kOrdenacao.chave).asInteger();
-        janela.dsHistoricoRegistro->setQuery(&DMOrdenacao().QHistoricoRegistroOrdenacao());
-        ::ChamaHistorico(janela);
-    });
+    ChamaHistoricoModulo(kOrdenacao, lista, DMOrdenacao().QHistoricoRegistroOrdenacao(),
+                         QStringLiteral("FHistoricoOrdenacao"), QStringLiteral("Histórico Ordenação Filtro"));
 }
 
 void RegistraOrdenacao()
