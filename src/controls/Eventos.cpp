@@ -1,10 +1,10 @@
 #include "controls/Eventos.h"
 
-#include "shell/base/uFuncoesUteis.h"
+#include "shell/base/GuardedRunner.h"
 
 #include <QMetaObject>
 #include <QPointer>
-#include <exception>
+#include <QWidget>
 #include <vector>
 
 namespace {
@@ -36,14 +36,79 @@ void runPendingExitHandlers()
     }
 }
 
+namespace {
+struct HeldRefusal
+{
+    QPointer<QWidget> control;
+    RefusedValue refused;
+};
+std::vector<HeldRefusal>& refusals()
+{
+    static std::vector<HeldRefusal> held;
+    return held;
+}
+
+// The held refusals of controls inside `window`, forgetting controls that are gone.
+std::vector<HeldRefusal> refusalsIn(QWidget* window)
+{
+    auto& held = refusals();
+    std::erase_if(held, [](const HeldRefusal& h) { return !h.control; });
+    std::vector<HeldRefusal> found;
+    for (const HeldRefusal& h : held)
+        if (window == h.control || window->isAncestorOf(h.control))
+            found.push_back(h);
+    return found;
+}
+} // namespace
+
+void holdRefusedValue(QWidget* control, RefusedValue refused)
+{
+    releaseRefusedValue(control);
+    refusals().push_back({control, std::move(refused)});
+}
+
+void releaseRefusedValue(QWidget* control)
+{
+    std::erase_if(refusals(), [control](const HeldRefusal& h) { return !h.control || h.control == control; });
+}
+
+namespace {
+// Reports made so far: an action that runs the waiting exit checks learns whether one of them
+// already told the user, so the user is told once.
+int g_reports = 0;
+} // namespace
+
+bool reportRefusedValue(QWidget* window)
+{
+    for (const HeldRefusal& h : refusalsIn(window)) {
+        if (h.refused.retry()) {
+            ++g_reports;
+            h.refused.report();
+            return true;
+        }
+    }
+    return false;
+}
+
+void discardRefusedValues(QWidget* window)
+{
+    for (const HeldRefusal& h : refusalsIn(window)) {
+        h.refused.discard();
+        releaseRefusedValue(h.control);
+    }
+}
+
+void LimpaControleAtivo(QWidget* janela)
+{
+    const int antes = g_reports;
+    if (QWidget* ativo = janela->focusWidget())
+        ativo->clearFocus();
+    runPendingExitHandlers();
+    if (g_reports != antes || reportRefusedValue(janela))
+        throw AlreadyReported();
+}
+
 void callHandler(const std::function<void()>& handler, const QString& where)
 {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("Componentes"), QString(), true, QString::fromUtf8(e.what()), where);
-    } catch (...) {
-        GravaLogErro(QStringLiteral("Componentes"), QString(), true, QStringLiteral("Erro desconhecido"),
-                     where);
-    }
+    runGuarded(QStringLiteral("Componentes"), where, handler);
 }

@@ -3,7 +3,11 @@
 #include "controls/Eventos.h"
 #include "controls/FieldLink.h"
 #include "controls/TitleFeedback.h"
+#include "platform/data/DbError.h"
+#include "shell/base/uFuncoesUteis.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 
 // What the four field controls share on top of their Qt widget: the required flag, the
@@ -55,8 +59,19 @@ protected:
             event->reason() == Qt::PopupFocusReason)
             return;
         m_entered = false;
-        callHandler([this] { writeBack(); }, this->objectName() + QStringLiteral(".OnExit"));
+        const bool written = tryWriteBack();
         m_title.exit();
+        if (!written) {
+            // A click on a button of the window: its handler reports the refusal before acting,
+            // so the user sees it once.
+            if (event->reason() != Qt::MouseFocusReason ||
+                !qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                queueExitHandler(this, [this] {
+                    callHandler([this] { reportRefusedValue(this); },
+                                this->objectName() + QStringLiteral(".OnExit"));
+                });
+            return;
+        }
         // The exit action runs once the focus has arrived elsewhere: an alert it shows then
         // cannot interrupt the move and run the action a second time.
         queueExitHandler(
@@ -64,6 +79,41 @@ protected:
     }
 
 private:
+    // Writes what the user typed. Text the field cannot hold stays in the control, held as
+    // refused until a write succeeds; false then.
+    bool tryWriteBack()
+    {
+        bool refused = false;
+        callHandler(
+            [&] {
+                try {
+                    writeBack();
+                } catch (const InvalidValue& e) {
+                    refused = true;
+                    m_refusal = e.message();
+                }
+            },
+            this->objectName() + QStringLiteral(".OnExit"));
+        if (!refused) {
+            releaseRefusedValue(this);
+            return true;
+        }
+        holdRefusedValue(this, {[this] { return !tryWriteBack(); }, [this] { reportRefusal(); },
+                                [this] { m_link->showField(); }});
+        return false;
+    }
+
+    // The label goes to the log, the user sees only that the value is wrong, and the focus
+    // comes back to the field.
+    void reportRefusal()
+    {
+        GravaLogErro(QStringLiteral("Componentes"), QString(), false, m_refusal,
+                     this->objectName() + QStringLiteral(".OnExit"));
+        ExibeAlerta(InvalidValue::userMessage(), TAPressioneESC);
+        this->setFocus(Qt::OtherFocusReason);
+    }
+
     TitleFeedback m_title;
     bool m_entered = false;
+    QString m_refusal;
 };

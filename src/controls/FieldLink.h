@@ -31,6 +31,8 @@ public:
     bool canModify() const;
     // Whether the user may type: always when unbound, else when the field can be changed.
     bool acceptsTyping() const { return !isBound() || canModify(); }
+    // Shows the field's value again, dropping what was typed.
+    void showField() { m_refresh(); }
     // Puts the query into edit state when needed; false when the field cannot be changed.
     bool edit();
 

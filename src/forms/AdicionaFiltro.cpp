@@ -5,6 +5,7 @@
 #include "forms/TFFiltroDouble.h"
 #include "forms/TFFiltroInteger.h"
 #include "forms/TFFiltroString.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QPlainTextEdit>
@@ -40,14 +41,11 @@ void AdicionaFiltro(const QString& coluna, const QString& caption, const QString
     dialogo->exec();
     if (dialogo->Retorno.isEmpty())
         return;
-    try {
-        AplicaCondicao(pesquisa, sqlOriginal, filtros, dialogo->Retorno);
-    } catch (const std::exception& e) {
-        if (memo)
-            memo->setPlainText(memoAntes);
-        GravaLogErro(QStringLiteral("TFPesquisaPadrao"), QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("AdicionaFiltro"));
-    }
+    const bool aplicada =
+        runGuarded(QStringLiteral("TFPesquisaPadrao"), QStringLiteral("AdicionaFiltro"),
+                   [&] { AplicaCondicao(pesquisa, sqlOriginal, filtros, dialogo->Retorno); });
+    if (!aplicada && memo)
+        memo->setPlainText(memoAntes);
 }
 
 void LimpaFiltro(Query& pesquisa, const QString& sqlOriginal, QPlainTextEdit* memo, FiltrosPesquisa& filtros)

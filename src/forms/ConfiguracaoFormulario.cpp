@@ -5,6 +5,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/TransactionScope.h"
 #include "security/FuncionarioLogado.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QWidget>
@@ -116,7 +117,7 @@ bool AplicaTamanhoFonte(QWidget* controle, int tamanho)
 
 void SalvaConfiguracaoFormulario(QWidget* form, int codigoUltimaOrdenacao)
 {
-    try {
+    runGuarded(kUnidadeSalva, QStringLiteral("SalvaConfiguracaoFormulario"), [&] {
         TransactionScope escopo(DMConexao().DBPostgres());
         Query& q = DMConexao().QConfiguracaoFormulario();
         const int funcionario = CodFuncionarioLogado();
@@ -136,15 +137,12 @@ void SalvaConfiguracaoFormulario(QWidget* form, int codigoUltimaOrdenacao)
         for (const TDBGridC* grade : gradesDoFormulario(form))
             salvaGrade(listas, configuracao, *grade);
         escopo.commit();
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidadeSalva, QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("SalvaConfiguracaoFormulario"));
-    }
+    });
 }
 
 void CarregaConfiguracaoFormulario(QWidget* form, int& codigoUltimaOrdenacao)
 {
-    try {
+    runGuarded(kUnidadeCarrega, QStringLiteral("CarregaConfiguracaoFormulario"), [&] {
         Query& q = DMConexao().QConfiguracaoFormulario();
         abreConfiguracao(q, CodFuncionarioLogado(), form->objectName());
         if (q.isEmpty())
@@ -154,8 +152,5 @@ void CarregaConfiguracaoFormulario(QWidget* form, int& codigoUltimaOrdenacao)
         for (TDBGridC* grade : gradesDoFormulario(form))
             carregaGrade(listas, configuracao, *grade);
         codigoUltimaOrdenacao = q.fieldByName(QStringLiteral("codigoultimaordenacao")).asInteger();
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidadeCarrega, QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("CarregaConfiguracaoFormulario"));
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "forms/FiltroLista.h"
 
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QRegularExpression>
@@ -89,7 +90,7 @@ QString MontaFiltroPesquisa(const QString& texto, int modo, const QStringList& c
 
 void PesquisaFiltrarLista(Query& lista, const QStringList& colunasVisiveis, const QString& texto, int modo)
 {
-    try {
+    runGuarded(QStringLiteral("UFuncoesFormularioPadrao"), QStringLiteral("PesquisaFiltrarLista"), [&] {
         if (texto.isEmpty()) {
             lista.setFiltered(false);
             lista.setFilter(QString());
@@ -101,8 +102,5 @@ void PesquisaFiltrarLista(Query& lista, const QStringList& colunasVisiveis, cons
         lista.setFilterCaseInsensitive(true);
         lista.setFilter(MontaFiltroPesquisa(texto, modo, campos, colunasVisiveis));
         lista.setFiltered(true);
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("UFuncoesFormularioPadrao"), QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("PesquisaFiltrarLista"));
-    }
+    });
 }

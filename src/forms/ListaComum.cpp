@@ -3,6 +3,7 @@
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome
     botao->setFocusPolicy(Qt::NoFocus); // a click leaves the focus where the user was typing
     barra->addWidget(botao);
     QObject::connect(botao, &QPushButton::clicked, botao, [unidade, nome, clique = std::move(clique)] {
-        ExecutaProtegido(unidade, nome + QStringLiteral("Click"), clique);
+        runGuarded(unidade, nome + QStringLiteral("Click"), clique);
     });
     return botao;
 }
@@ -78,22 +79,6 @@ QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pai
         if (TeclaSimples(tecla, codigo))
             return botao;
     return nullptr;
-}
-
-void LimpaControleAtivo(QWidget* janela)
-{
-    if (QWidget* ativo = janela->focusWidget())
-        ativo->clearFocus();
-    runPendingExitHandlers();
-}
-
-void ExecutaProtegido(const QString& unidade, const QString& funcao, const std::function<void()>& trabalho)
-{
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(unidade, QString(), true, QString::fromUtf8(e.what()), funcao);
-    }
 }
 
 void AbreLista(Query& lista, const QString& unidade)

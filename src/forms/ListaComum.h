@@ -46,11 +46,6 @@ QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome
 QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas);
 // An unmodified press of `codigo`.
 bool TeclaSimples(const QKeyEvent& tecla, int codigo);
-// The control being typed in hands its value on and runs its exit action.
-void LimpaControleAtivo(QWidget* janela);
-// Runs a handler of a window: an error is logged (and shown) under the window's unit and the
-// handler's name, and the window stays.
-void ExecutaProtegido(const QString& unidade, const QString& funcao, const std::function<void()>& trabalho);
 
 class Query;
 

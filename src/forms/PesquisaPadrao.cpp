@@ -2,17 +2,12 @@
 
 #include "controls/TDBLookupComboBoxC.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/uFuncoesUteis.h"
+#include "shell/base/GuardedRunner.h"
 
 namespace {
-template <typename F> void registrando(const QString& funcao, F&& trabalho)
+void registrando(const QString& funcao, const std::function<void()>& trabalho)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("UFuncoesFormularioPadrao"), QString(), true, QString::fromUtf8(e.what()),
-                     funcao);
-    }
+    runGuarded(QStringLiteral("UFuncoesFormularioPadrao"), funcao, trabalho);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "controls/TEnterTabC.h"
 #include "forms/AjudaFormulario.h"
 #include "platform/data/DataSource.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QApplication>
@@ -31,9 +32,9 @@ RegisterDialog::RegisterDialog(const QString& caption, const QString& unidade, Q
         addButton(QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar"), QStringLiteral("F9"));
     BtnCancelar = addButton(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"), QStringLiteral("F10"));
     BtnSuporte = addButton(QStringLiteral("BtnSuporte"), QStringLiteral("Suporte"), QStringLiteral("F7"));
-    connect(BtnConfirmar, &QPushButton::clicked, this, [this] { BtnConfirmarClick(); });
-    connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
-    connect(BtnSuporte, &QPushButton::clicked, this, [this] { BtnSuporteClick(); });
+    onClick(BtnConfirmar, QStringLiteral("BtnConfirmarClick"), [this] { BtnConfirmarClick(); });
+    onClick(BtnCancelar, QStringLiteral("BtnCancelarClick"), [this] { BtnCancelarClick(); });
+    onClick(BtnSuporte, QStringLiteral("BtnSuporteClick"), [this] { BtnSuporteClick(); });
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setObjectName(QStringLiteral("EnterTabC1"));
     EnterTabC1->setEnterAsTab(true);
@@ -51,11 +52,21 @@ QPushButton* RegisterDialog::addButton(const QString& name, const QString& capti
     return b;
 }
 
+void RegisterDialog::onClick(QPushButton* botao, const QString& funcao, std::function<void()> clique)
+{
+    connectGuarded(botao, &QPushButton::clicked, this, m_unidade, funcao, std::move(clique));
+}
+
 void RegisterDialog::LimpaControleAtivo()
 {
-    if (QWidget* ativo = focusWidget())
-        ativo->clearFocus();
-    runPendingExitHandlers();
+    ::LimpaControleAtivo(this);
+}
+
+void RegisterDialog::BtnCancelarClick()
+{
+    // What the user typed is abandoned, a value the field refused included.
+    discardRefusedValues(this);
+    LimpaControleAtivo();
 }
 
 void RegisterDialog::BtnSuporteClick()
@@ -87,11 +98,7 @@ void RegisterDialog::focusFirstControl()
 
 void RegisterDialog::guarded(const QString& funcao, const std::function<void()>& trabalho)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(m_unidade, QString(), true, QString::fromUtf8(e.what()), funcao);
-    }
+    runGuarded(m_unidade, funcao, trabalho);
 }
 
 void RegisterDialog::keyPressEvent(QKeyEvent* event)

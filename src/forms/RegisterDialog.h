@@ -43,11 +43,13 @@ protected:
     // The control being typed in hands its value to the record and runs its exit action.
     void LimpaControleAtivo();
     QPushButton* addButton(const QString& name, const QString& caption, const QString& hint);
+    // A click on `botao` runs `clique`, guarded under the window's unit and `funcao`.
+    void onClick(QPushButton* botao, const QString& funcao, std::function<void()> clique);
     // Focus on the first control of the module's panel.
     void focusFirstControl();
 
     virtual void BtnConfirmarClick() { LimpaControleAtivo(); }
-    virtual void BtnCancelarClick() { LimpaControleAtivo(); }
+    virtual void BtnCancelarClick();
     virtual void BtnSuporteClick();
 
     QHBoxLayout* m_buttons;

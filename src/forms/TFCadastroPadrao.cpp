@@ -18,11 +18,11 @@ TFCadastroPadrao::TFCadastroPadrao(QWidget* parent)
     BtnSair->hide();
     PopupLayout = new QMenu(this);
     PopupLayout->setObjectName(QStringLiteral("PopupLayout"));
-    connect(BtnPrimeiro, &QPushButton::clicked, this, [this] { BtnPrimeiroClick(); });
-    connect(BtnAnterior, &QPushButton::clicked, this, [this] { BtnAnteriorClick(); });
-    connect(BtnProximo, &QPushButton::clicked, this, [this] { BtnProximoClick(); });
-    connect(BtnUltimo, &QPushButton::clicked, this, [this] { BtnUltimoClick(); });
-    connect(BtnSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
+    onClick(BtnPrimeiro, QStringLiteral("BtnPrimeiroClick"), [this] { BtnPrimeiroClick(); });
+    onClick(BtnAnterior, QStringLiteral("BtnAnteriorClick"), [this] { BtnAnteriorClick(); });
+    onClick(BtnProximo, QStringLiteral("BtnProximoClick"), [this] { BtnProximoClick(); });
+    onClick(BtnUltimo, QStringLiteral("BtnUltimoClick"), [this] { BtnUltimoClick(); });
+    onClick(BtnSair, QStringLiteral("BtnSairClick"), [this] { BtnSairClick(); });
     connect(DSTabela, &DataSource::stateChanged, this, [this] { DSTabelaStateChange(); });
 }
 

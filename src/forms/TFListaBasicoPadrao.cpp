@@ -1,10 +1,12 @@
 #include "forms/TFListaBasicoPadrao.h"
 
+#include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
 #include "forms/ListaComum.h"
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -68,7 +70,7 @@ void TFListaBasicoPadrao::MostraEm(QWidget* painel)
 
 void TFListaBasicoPadrao::guarded(const QString& funcao, const std::function<void()>& trabalho)
 {
-    ExecutaProtegido(kUnidade, funcao, trabalho);
+    runGuarded(kUnidade, funcao, trabalho);
 }
 
 void TFListaBasicoPadrao::LimpaControleAtivo()

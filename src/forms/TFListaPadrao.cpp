@@ -1,5 +1,6 @@
 #include "forms/TFListaPadrao.h"
 
+#include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
@@ -10,8 +11,10 @@
 #include "forms/FiltroLista.h"
 #include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
+#include "forms/PermissaoGrade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -171,7 +174,7 @@ QLabel* TFListaPadrao::PainelStatus(int painel) const
 
 void TFListaPadrao::guarded(const QString& funcao, const std::function<void()>& trabalho)
 {
-    ExecutaProtegido(kUnidade, funcao, trabalho);
+    runGuarded(kUnidade, funcao, trabalho);
 }
 
 void TFListaPadrao::LimpaControleAtivo()
@@ -203,6 +206,9 @@ void TFListaPadrao::FormShow()
     CarregaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
     HabilitaDicas(this);
     IniciaLista();
+    // In the base, so that no module's list can forget its column rights.
+    if (!Modulo.isEmpty())
+        DesabilitaCamposLista(Modulo, DGLista);
 }
 
 void TFListaPadrao::done(int resultado)

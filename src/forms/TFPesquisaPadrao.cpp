@@ -12,6 +12,7 @@
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "platform/data/DataSource.h"
 #include "security/PermissaoFuncionario.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QAction>
@@ -36,11 +37,7 @@ bool enter(const QKeyEvent& tecla)
 
 void TFPesquisaPadrao::guarded(const QString& funcao, const std::function<void()>& trabalho)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidade, QString(), true, QString::fromUtf8(e.what()), funcao);
-    }
+    runGuarded(kUnidade, funcao, trabalho);
 }
 
 std::function<void()> TFPesquisaPadrao::acao(const QString& funcao, void (TFPesquisaPadrao::*metodo)())
@@ -50,9 +47,7 @@ std::function<void()> TFPesquisaPadrao::acao(const QString& funcao, void (TFPesq
 
 void TFPesquisaPadrao::LimpaControleAtivo()
 {
-    if (QWidget* ativo = focusWidget())
-        ativo->clearFocus();
-    runPendingExitHandlers();
+    ::LimpaControleAtivo(this);
 }
 
 Query& TFPesquisaPadrao::pesquisa() const

@@ -7,6 +7,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/WriteStatements.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QSqlQuery>
@@ -36,6 +37,16 @@ std::optional<QString> textoObrigatorio(QWidget* w)
     return std::nullopt;
 }
 
+// A check that answers false, logged and shown, when it fails itself: nothing is saved unchecked.
+bool confere(const QString& unidade, const QString& tabela, const QString& funcao,
+             const std::function<bool()>& verificacao)
+{
+    bool resultado = false;
+    runGuarded(
+        unidade, funcao, [&] { resultado = verificacao(); }, ShowError::Yes, tabela);
+    return resultado;
+}
+
 const Field* campoPorNome(const Query& q, const QString& nome)
 {
     return nome.isEmpty() ? nullptr : &q.fieldByName(nome);
@@ -44,7 +55,7 @@ const Field* campoPorNome(const Query& q, const QString& nome)
 
 bool VerificaCamposObrigatorios(QWidget* form)
 {
-    try {
+    return confere(kUnidade, QString(), QStringLiteral("VerificaCamposObrigatorios"), [&]() -> bool {
         if (const auto* tabela = form->findChild<DataSource*>(QStringLiteral("DSTabela"))) {
             const Query::State s = tabela->state();
             if (s != Query::State::Edit && s != Query::State::Insert)
@@ -59,17 +70,13 @@ bool VerificaCamposObrigatorios(QWidget* form)
             }
         }
         return true;
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidade, QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("VerificaCamposObrigatorios"));
-        return false;
-    }
+    });
 }
 
 bool VerificaRegistroExistente(const QString& tabela, const QString& campoChave, const QString& campoPai,
                                QWidget* form)
 {
-    try {
+    return confere(kUnidadeRegistro, tabela, QStringLiteral("VerificaRegistroExistente"), [&]() -> bool {
         for (QWidget* w : form->findChildren<QWidget*>()) {
             bool livre = true;
             if (auto* e = qobject_cast<TDBEditC*>(w);
@@ -96,16 +103,12 @@ bool VerificaRegistroExistente(const QString& tabela, const QString& campoChave,
             }
         }
         return true;
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidadeRegistro, tabela, true, QString::fromUtf8(e.what()),
-                     QStringLiteral("VerificaRegistroExistente"));
-        return false;
-    }
+    });
 }
 
 bool TestaCampoDuplicado(const QString& tabela, const Field* pai, const Field& chave, const Field& testado)
 {
-    try {
+    return confere(kUnidadeRegistro, tabela, QStringLiteral("TestaCampoDuplicado"), [&]() -> bool {
         const QString campo = checkedIdentifier(testado.name());
         const QString campoChave = checkedIdentifier(chave.name());
         QString sql = QStringLiteral("select %1 from %2 where ").arg(campoChave, checkedIdentifier(tabela));
@@ -135,9 +138,5 @@ bool TestaCampoDuplicado(const QString& tabela, const Field* pai, const Field& c
                         q.value(0).toString(),
                     TAPressioneESC);
         return false;
-    } catch (const std::exception& e) {
-        GravaLogErro(kUnidadeRegistro, tabela, true, QString::fromUtf8(e.what()),
-                     QStringLiteral("TestaCampoDuplicado"));
-        return false;
-    }
+    });
 }

@@ -26,13 +26,10 @@ bool listaVazia(DataSource* lista)
 }
 } // namespace
 
-void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho)
+bool Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho,
+                 ShowError mostra)
 {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        GravaLogErro(c.modulo, c.tabela, true, QString::fromUtf8(e.what()), c.prefixoFuncao + funcao);
-    }
+    return runGuarded(c.modulo, c.prefixoFuncao + funcao, trabalho, mostra, c.tabela);
 }
 
 void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& historico,
@@ -55,11 +52,6 @@ ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::funct
     : m_c(std::move(constantes)), m_registro(std::move(registro)), m_criaJanela(std::move(criaJanela))
 {}
 
-void ControladorCadastro::registraErro(const QString& funcao, const std::exception& e) const
-{
-    GravaLogErro(m_c.modulo, m_c.tabela, true, QString::fromUtf8(e.what()), m_c.prefixoFuncao + funcao);
-}
-
 bool ControladorCadastro::abreRegistro(const QVariant& codigo)
 {
     Query& r = m_registro();
@@ -71,7 +63,7 @@ bool ControladorCadastro::abreRegistro(const QVariant& codigo)
 
 void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
 {
-    try {
+    Registrando(m_c, QStringLiteral("Novo"), [&] {
         if (!PermissaoFuncionario(m_c.modulo, cpNovo))
             return;
         abreRegistro(0);
@@ -80,14 +72,12 @@ void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
             preenche(m_registro());
         m_novo = true;
         ChamaCadastro(lista);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Novo"), e);
-    }
+    });
 }
 
 void ControladorCadastro::Alterar(DataSource* lista)
 {
-    try {
+    Registrando(m_c, QStringLiteral("Alterar"), [&] {
         if (!PermissaoFuncionario(m_c.modulo, cpAlterar))
             return;
         if (listaVazia(lista)) {
@@ -103,9 +93,7 @@ void ControladorCadastro::Alterar(DataSource* lista)
         m_registro().edit();
         m_novo = false;
         ChamaCadastro(lista);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Alterar"), e);
-    }
+    });
 }
 
 void ControladorCadastro::ChamaCadastro(DataSource* lista)
@@ -130,7 +118,7 @@ bool ControladorCadastro::Gravar(AposGravar depois)
         return false;
     const bool inserindo = r.state() == Query::State::Insert || m_novo;
     const QVariant codigo = r.fieldByName(m_c.chave).value();
-    try {
+    const bool gravado = Registrando(m_c, QStringLiteral("Gravar"), [&] {
         if (m_antesDeGravar)
             m_antesDeGravar(r);
         // The entry and the row are written together, or neither.
@@ -139,15 +127,15 @@ bool ControladorCadastro::Gravar(AposGravar depois)
                                inserindo ? taInsercao : taAlteracao);
         r.applyUpdates();
         escopo.commit();
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Gravar"), e);
+    });
+    if (!gravado) {
         // The user's values stay, pending, ready for another try.
         if (r.isActive() && r.state() == Query::State::Browse && !r.isEmpty())
             r.edit();
         return false;
     }
     m_novo = false;
-    try {
+    Registrando(m_c, QStringLiteral("Gravar"), [&] {
         if (depois == AposGravar::Fechar)
             m_janela->close();
         if (depois != AposGravar::Navegar)
@@ -156,15 +144,13 @@ bool ControladorCadastro::Gravar(AposGravar depois)
             lista->query()->refresh();
             lista->query()->locate(m_c.chave, codigo);
         }
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Gravar"), e);
-    }
+    });
     return true;
 }
 
 void ControladorCadastro::Cancelar()
 {
-    try {
+    Registrando(m_c, QStringLiteral("Cancelar"), [&] {
         Query& r = m_registro();
         const bool inserindo = r.state() == Query::State::Insert || m_novo;
         const QVariant codigo = r.isActive() ? r.fieldByName(m_c.chave).value() : QVariant();
@@ -174,55 +160,71 @@ void ControladorCadastro::Cancelar()
         if (inserindo && !codigo.isNull())
             AtualizaSequencia(m_c.tabela, m_c.chave, codigo.toLongLong());
         ExibeAlerta(QStringLiteral("Operação Cancelada Com Sucesso!"), TAPressioneESC);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Cancelar"), e);
-    }
+    });
     if (m_janela)
         m_janela->close();
 }
 
 void ControladorCadastro::Excluir(DataSource* lista)
 {
-    try {
-        if (!PermissaoFuncionario(m_c.modulo, cpExcluir))
-            return;
-        if (listaVazia(lista)) {
-            ExibeAlerta(kSemExcluir, TAPressioneESC);
-            return;
-        }
-        if (!ExibeAlerta(QStringLiteral("Deseja Excluir O Registro Selecionado?"), TASimNao))
-            return;
-        Query& l = *lista->query();
-        const QVariant codigo = l.fieldByName(m_c.chave).value();
-        if (!abreRegistro(codigo)) {
-            ExibeAlerta(kSemExcluir, TAPressioneESC);
-            l.refresh();
-            return;
-        }
-        // Where the list lands: the row above, or the new first row.
-        QVariant destino;
-        if (l.recNo() > 1 || l.recordCount() > 1) {
-            const int alvo = l.recNo() > 1 ? l.recNo() - 1 : 2;
-            destino = l.valueAt(alvo - 1, l.fieldByName(m_c.chave).index());
-        }
-        Query& r = m_registro();
-        {
+    QVariant codigo;
+    QVariant destino;
+    bool excluido = false;
+    // The deletion's own failures are logged without their text; the user reads one message.
+    const bool concluido = Registrando(
+        m_c, QStringLiteral("Excluir"),
+        [&] {
+            if (!PermissaoFuncionario(m_c.modulo, cpExcluir))
+                return;
+            if (listaVazia(lista)) {
+                ExibeAlerta(kSemExcluir, TAPressioneESC);
+                return;
+            }
+            if (!ExibeAlerta(QStringLiteral("Deseja Excluir O Registro Selecionado?"), TASimNao))
+                return;
+            Query& l = *lista->query();
+            codigo = l.fieldByName(m_c.chave).value();
+            if (!abreRegistro(codigo)) {
+                ExibeAlerta(kSemExcluir, TAPressioneESC);
+                l.refresh();
+                return;
+            }
+            // Where the list lands: the row above, or the new first row.
+            if (l.recNo() > 1 || l.recordCount() > 1) {
+                const int alvo = l.recNo() > 1 ? l.recNo() - 1 : 2;
+                destino = l.valueAt(alvo - 1, l.fieldByName(m_c.chave).index());
+            }
+            Query& r = m_registro();
             TransactionScope escopo(r.connection());
             GravaHistoricoRegistro(r, m_c.modulo, m_c.tabela, codigo.toInt(), 0, taExclusao);
             r.remove();
             r.applyUpdates();
             escopo.commit();
-        }
-        AtualizaSequencia(m_c.tabela, m_c.chave, codigo.toLongLong());
-        l.refresh();
-        if (!destino.isNull())
-            l.locate(m_c.chave, destino);
-    } catch (const std::exception& e) {
-        GravaLogErro(m_c.modulo, m_c.tabela, false, QString::fromUtf8(e.what()),
-                     m_c.prefixoFuncao + QStringLiteral("Excluir"));
+            excluido = true;
+        },
+        ShowError::No);
+    if (!concluido) {
         m_registro().cancelUpdates();
         ExibeAlerta(m_c.falhaExclusao, TAPressioneESC);
+        return;
     }
+    if (excluido)
+        aposExcluir(*lista->query(), codigo, destino);
+}
+
+void ControladorCadastro::aposExcluir(Query& lista, const QVariant& codigo, const QVariant& destino)
+{
+    // The row is gone for good: what fails from here is logged, and the list is read again
+    // by the next action that needs it.
+    Registrando(
+        m_c, QStringLiteral("Excluir"),
+        [&] {
+            AtualizaSequencia(m_c.tabela, m_c.chave, codigo.toLongLong());
+            lista.refresh();
+            if (!destino.isNull())
+                lista.locate(m_c.chave, destino);
+        },
+        ShowError::No);
 }
 
 int ControladorCadastro::escolhe(DataSource* lista)
@@ -240,24 +242,20 @@ int ControladorCadastro::escolhe(DataSource* lista)
 
 void ControladorCadastro::Pesquisa(DataSource* lista)
 {
-    try {
+    Registrando(m_c, QStringLiteral("Pesquisa"), [&] {
         if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
             return;
         PesquisaPadrao(m_c.chave, escolhe(lista), lista);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Pesquisa"), e);
-    }
+    });
 }
 
 void ControladorCadastro::Pesquisa(TDBLookupComboBoxC* lookup)
 {
-    try {
+    Registrando(m_c, QStringLiteral("Pesquisa"), [&] {
         if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
             return;
         if (const Field* campo = lookup->field(); campo && campo->isReadOnly())
             return;
         PesquisaPadrao(escolhe(nullptr), lookup);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("Pesquisa"), e);
-    }
+    });
 }

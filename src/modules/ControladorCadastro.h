@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/base/GuardedRunner.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -9,6 +11,7 @@ class Query;
 class RegisterDialog;
 class TDBLookupComboBoxC;
 class TFPesquisaPadrao;
+class QVariant;
 
 // What every module passes to the shared steps: its name (permissions, history, error log),
 // its table and its key field (whose sequence is tabela_chave_seq).
@@ -26,8 +29,9 @@ struct ConstantesModulo
 };
 
 // Runs a module's operation: an error is logged under the module, its table and the
-// operation's name, and shown.
-void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho);
+// operation's name, and shown unless `mostra` is No. True when it ran to its end.
+bool Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho,
+                 ShowError mostra = ShowError::Yes);
 
 // The history window of the list's current row, on the module's history query; `janela` names
 // it ("FHistoricoCidade") and `titulo` is its caption. No permission is asked.
@@ -88,7 +92,8 @@ private:
     bool abreRegistro(const QVariant& codigo);
     // Shows the search window; answers the code chosen, 0 for none.
     int escolhe(DataSource* lista);
-    void registraErro(const QString& funcao, const std::exception& e) const;
+    // After a deletion that committed: the key given back, the list read again and positioned.
+    void aposExcluir(Query& lista, const QVariant& codigo, const QVariant& destino);
 
     ConstantesModulo m_c;
     std::function<Query&()> m_registro;

@@ -4,6 +4,7 @@
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 Login::Lembrado Login::lembrado()
@@ -19,23 +20,24 @@ QString Login::mensagemRecusado()
 
 bool Login::confirmar(const QString& banco, const QString& usuario, const QString& senha)
 {
-    try {
-        if (!banco.isEmpty())
-            SelecionaBanco(banco);
-        Query& logado = DMConexao().QFuncionarioLogado();
-        logado.close();
-        logado.setParam(QStringLiteral("usuario"), usuario);
-        logado.setParam(QStringLiteral("senha"), senha);
-        logado.open();
-        if (logado.isEmpty()) {
-            ExibeAlerta(mensagemRecusado(), TAPressioneESC);
-            return false;
-        }
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("TFLogin"), QStringLiteral("funcionario"), true,
-                     QString::fromUtf8(e.what()), QStringLiteral("BtnConfirmarClick"));
+    bool conhecido = false;
+    runGuarded(
+        QStringLiteral("TFLogin"), QStringLiteral("BtnConfirmarClick"),
+        [&] {
+            if (!banco.isEmpty())
+                SelecionaBanco(banco);
+            Query& logado = DMConexao().QFuncionarioLogado();
+            logado.close();
+            logado.setParam(QStringLiteral("usuario"), usuario);
+            logado.setParam(QStringLiteral("senha"), senha);
+            logado.open();
+            conhecido = !logado.isEmpty();
+            if (!conhecido)
+                ExibeAlerta(mensagemRecusado(), TAPressioneESC);
+        },
+        ShowError::Yes, QStringLiteral("funcionario"));
+    if (!conhecido)
         return false;
-    }
     // Only a known employee gets the schema update and the company record.
     if (!banco.isEmpty())
         AtivarDB();

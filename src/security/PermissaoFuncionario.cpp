@@ -4,6 +4,7 @@
 #include "platform/data/Query.h"
 #include "security/FuncionarioLogado.h"
 #include "security/uADM.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QHash>
@@ -28,9 +29,9 @@ const std::array<const char*, 8> kOperacoes = {
     "Lista", "Novo", "Alterar", "Excluir", "Pesquisar", "Histórico", "Alterar Lista", "Configuração",
 };
 
-void registraErro(const std::exception& e, const QString& funcao)
+bool registrando(const QString& funcao, const std::function<void()>& trabalho)
 {
-    GravaLogErro(kUnidade, kTabela, true, QString::fromUtf8(e.what()), funcao);
+    return runGuarded(kUnidade, funcao, trabalho, ShowError::Yes, kTabela);
 }
 
 void abre(Query& q, int usuario, const QString& modulo)
@@ -101,12 +102,10 @@ bool liberadoPeloAdministrador()
 {
     if (!ExibeAlerta(kSemPermissao, TASimNao))
         return false;
-    try {
-        return SolicitarLiberacaoADM(QString(), QString());
-    } catch (const std::exception& e) {
-        registraErro(e, QStringLiteral("PermissaoFuncionario"));
-        return false;
-    }
+    bool liberado = false;
+    registrando(QStringLiteral("PermissaoFuncionario"),
+                [&] { liberado = SolicitarLiberacaoADM(QString(), QString()); });
+    return liberado;
 }
 
 // Reads the employee's rows of `modulo`, lets `decide` apply them and name what has no row yet,
@@ -116,19 +115,13 @@ void aplica(Query& q, const QString& modulo, const QString& tipo, const QString&
 {
     int usuario = 0;
     QList<NovaPermissao> novas;
-    try {
+    const bool lidas = registrando(funcao, [&] {
         usuario = CodFuncionarioLogado();
         abre(q, usuario, modulo);
         novas = decide(habilitados(q));
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-        return;
-    }
-    try {
-        cria(q, usuario, modulo, tipo, novas);
-    } catch (const std::exception& e) {
-        registraErro(e, funcao);
-    }
+    });
+    if (lidas)
+        registrando(funcao, [&] { cria(q, usuario, modulo, tipo, novas); });
 }
 } // namespace
 
@@ -140,7 +133,8 @@ QString CaptionPermissao(const QString& titulo)
 bool PermissaoFuncionario(const QString& modulo, int codigo, const QString& campooperacao,
                           const QString& caption)
 {
-    try {
+    bool liberado = false;
+    const bool lida = registrando(QStringLiteral("PermissaoFuncionario"), [&] {
         QString operacao = campooperacao;
         QString titulo = caption;
         if (!operacaoDoCodigo(codigo, operacao, titulo))
@@ -153,15 +147,14 @@ bool PermissaoFuncionario(const QString& modulo, int codigo, const QString& camp
         abre(q, usuario, modulo);
         if (q.isEmpty()) {
             cria(q, usuario, modulo, kGeral, {{operacao, titulo}});
-            return true;
+            liberado = true;
+            return;
         }
-        if (habilitados(q).value(operacao, true))
-            return true;
-    } catch (const std::exception& e) {
-        registraErro(e, QStringLiteral("PermissaoFuncionario"));
+        liberado = habilitados(q).value(operacao, true);
+    });
+    if (!lida)
         return false;
-    }
-    return codigo != cpPersonalizada && liberadoPeloAdministrador();
+    return liberado || (codigo != cpPersonalizada && liberadoPeloAdministrador());
 }
 
 void DesabilitaCamposLista(const QString& modulo, QList<ColunaLista>& colunas)

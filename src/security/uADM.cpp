@@ -2,6 +2,7 @@
 
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 namespace {
@@ -111,19 +112,19 @@ int AdministradorDoCartao(const QString& texto, const QString& prefixo)
     const int codfuncionario = codigo.toInt(&numero);
     if (!numero || codfuncionario <= 0)
         return 0;
-    try {
-        Query& q = DMUteis().QFuncionarioCartao();
-        q.close();
-        q.setParam(QStringLiteral("codfuncionario"), codfuncionario);
-        q.open();
-        if (q.isEmpty() || !q.fieldByName(QStringLiteral("administrador")).asBoolean())
-            return 0;
-        return q.fieldByName(QStringLiteral("codfuncionario")).asInteger();
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("uADM"), QStringLiteral("funcionario"), false,
-                     QString::fromUtf8(e.what()), QStringLiteral("SolicitarLiberacaoADM"));
-        return 0;
-    }
+    int administrador = 0;
+    runGuarded(
+        QStringLiteral("uADM"), QStringLiteral("SolicitarLiberacaoADM"),
+        [&] {
+            Query& q = DMUteis().QFuncionarioCartao();
+            q.close();
+            q.setParam(QStringLiteral("codfuncionario"), codfuncionario);
+            q.open();
+            if (!q.isEmpty() && q.fieldByName(QStringLiteral("administrador")).asBoolean())
+                administrador = q.fieldByName(QStringLiteral("codfuncionario")).asInteger();
+        },
+        ShowError::No, QStringLiteral("funcionario"));
+    return administrador;
 }
 
 bool SolicitarLiberacaoADM(const QString& operacao, const QString& formulario)

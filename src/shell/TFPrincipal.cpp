@@ -4,6 +4,7 @@
 #include "modules/cidade/UCCidade.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QString kUnidade = QStringLiteral("TFPrincipal");
+
 QFont fonteTahoma(int pixels, bool bold)
 {
     QFont f(QStringLiteral("Tahoma"));
@@ -49,12 +52,13 @@ void TFPrincipal::montaMenu()
     QMenu* cadastros = menuBar()->addMenu(QStringLiteral("Cadastros"));
     cadastros->setObjectName(QStringLiteral("mnCadastros"));
     const std::pair<QString, void (*)()> itens[] = {
-        {QStringLiteral("Emitente"), &UCEmitente::ChamaEmitente},
+        {QStringLiteral("Emitente"), &UCEmitente::AlterarEmitente},
         {QStringLiteral("Cidades"), &UCCidade::ChamaLista},
         {QStringLiteral("Regimes Tributários"), &UCRegime_Tributario::ChamaPesquisa},
     };
     for (const auto& [texto, abre] : itens)
-        connect(cadastros->addAction(texto), &QAction::triggered, this, [abre = abre] { abre(); });
+        connectGuarded(cadastros->addAction(texto), &QAction::triggered, this, kUnidade,
+                       QStringLiteral("mnCadastros"), abre);
 }
 
 TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
@@ -70,11 +74,11 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
 
     tmAtivaApp.setSingleShot(true);
     tmAtivaApp.setInterval(2000);
-    connect(&tmAtivaApp, &QTimer::timeout, this, &TFPrincipal::tmAtivaAppTimer);
+    connectGuarded(&tmAtivaApp, &QTimer::timeout, this, kUnidade, QStringLiteral("tmAtivaAppTimer"),
+                   [this] { tmAtivaAppTimer(); });
 
     connect(m_integracao, &IntegracaoIfood::falhaAbertura, this, [this](const QString& mensagem) {
-        GravaLogErro(QStringLiteral("TFPrincipal"), QString(), true, mensagem,
-                     QStringLiteral("tmAtivaAppTimer"));
+        GravaLogErro(kUnidade, QString(), true, mensagem, QStringLiteral("tmAtivaAppTimer"));
         if (!m_fechando)
             tmAtivaApp.start();
     });
@@ -85,7 +89,8 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
     });
     connect(m_integracao, &IntegracaoIfood::emExecucao, this, [this] { btnAtivarIfood->hide(); });
     connect(m_integracao, &IntegracaoIfood::statusLoja, this, &TFPrincipal::ExibeStatusLoja);
-    connect(btnAtivarIfood, &QPushButton::clicked, m_integracao, &IntegracaoIfood::ativar);
+    connectGuarded(btnAtivarIfood, &QPushButton::clicked, m_integracao, kUnidade,
+                   QStringLiteral("btnAtivarIfoodClick"), [this] { m_integracao->ativar(); });
 
     tmAtivaApp.start();
 }
@@ -195,15 +200,16 @@ void TFPrincipal::ExibeStatusLoja(const StatusLojaTela& tela)
 
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (!ExibeAlerta(QStringLiteral("Você deseja fechar o Programa?"), TASimNao)) {
-            event->ignore();
-            return;
-        }
-        SalvaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("TFPrincipal"), QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("FormClose"));
+    bool fechar = true;
+    // Settings that cannot be saved do not keep the program open.
+    runGuarded(kUnidade, QStringLiteral("FormClose"), [&] {
+        fechar = ExibeAlerta(QStringLiteral("Você deseja fechar o Programa?"), TASimNao);
+        if (fechar)
+            SalvaConfiguracaoFormulario(this, CodigoUltimaOrdenacao);
+    });
+    if (!fechar) {
+        event->ignore();
+        return;
     }
     m_fechando = true;
     tmAtivaApp.stop();

@@ -3,6 +3,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -26,6 +27,20 @@ template <typename T> void quandoAbrir(std::function<void(T&)> acao)
         }
     });
     espera->start();
+}
+
+// Makes a window the active one: focus moves, and with it the fields' exit checks, happen only
+// there.
+inline void ativa(QWidget& janela)
+{
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+}
+
+// A click of the left button in the middle of `w`, as a user clicks.
+inline void clica(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
 // Chooses the entry of `chave` in a lookup as a user does.

@@ -10,6 +10,7 @@
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
 #include "platform/data/DataSource.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/cFuncoesUteis.h"
 
 #include <QGridLayout>
@@ -121,15 +122,20 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         botoes->addWidget(b);
     }
     layout->addLayout(botoes);
-    connect(BtnConfirmar, &QPushButton::clicked, this, [this] { UCEmitente::GravarEmitente(*this); });
-    connect(BtnCancelar, &QPushButton::clicked, this, [this] { UCEmitente::FecharEmitente(*this); });
-    connect(BtnSuporte, &QPushButton::clicked, this, [this] {
+    const auto clique = [this](QPushButton* botao, const QString& funcao, std::function<void()> acao) {
+        connectGuarded(botao, &QPushButton::clicked, this, QStringLiteral("Emitente"), funcao,
+                       std::move(acao));
+    };
+    clique(BtnConfirmar, QStringLiteral("GravarEmitente"), [this] { UCEmitente::GravarEmitente(*this); });
+    clique(BtnCancelar, QStringLiteral("FecharEmitente"), [this] { UCEmitente::FecharEmitente(*this); });
+    clique(BtnSuporte, QStringLiteral("BtnSuporteClick"), [this] {
         LimpaControleAtivo();
         ChamaSuporte();
     });
-    connect(btnPesquisaCidade, &QPushButton::clicked, this, [this] { UCCidade::Pesquisa(DBLCidade); });
-    connect(btnPesquisaRegimeTributario, &QPushButton::clicked, this,
-            [this] { UCRegime_Tributario::Pesquisa(DBLRegimeTributario); });
+    clique(btnPesquisaCidade, QStringLiteral("btnPesquisaCidadeClick"),
+           [this] { UCCidade::Pesquisa(DBLCidade); });
+    clique(btnPesquisaRegimeTributario, QStringLiteral("btnPesquisaRegimeTributarioClick"),
+           [this] { UCRegime_Tributario::Pesquisa(DBLRegimeTributario); });
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setEnterAsTab(true);
     // The window system's close is the same as "C&ancelar": nothing half-typed stays pending.
@@ -144,9 +150,7 @@ TDBEditC* TFEmitente::campo(const QString& nome) const
 
 void TFEmitente::LimpaControleAtivo()
 {
-    if (QWidget* ativo = focusWidget())
-        ativo->clearFocus();
-    runPendingExitHandlers();
+    ::LimpaControleAtivo(this);
 }
 
 void TFEmitente::showEvent(QShowEvent* event)

@@ -8,6 +8,9 @@ namespace UCEmitente {
 // Opens the company window on TabEmitente: editing the company, or starting it when the
 // database has none.
 void ChamaEmitente();
+// "Cadastros" → "Emitente": the company window for a user with the right to change it
+// ("Emitente", "Alterar"); its saves are recorded in the change history.
+void AlterarEmitente();
 // "&Confirmar": required fields (the tax regime among them), then the save; the window closes.
 // A refused save leaves the window open with the values typed.
 void GravarEmitente(TFEmitente& janela);

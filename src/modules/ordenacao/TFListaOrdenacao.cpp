@@ -1,7 +1,6 @@
 #include "modules/ordenacao/TFListaOrdenacao.h"
 
 #include "controls/TDBGridC.h"
-#include "forms/PermissaoGrade.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/UCOrdenacao.h"
 
@@ -20,12 +19,6 @@ TFListaOrdenacao::TFListaOrdenacao(QWidget* parent) : TFListaPadrao(parent)
     Ordenao1->setVisible(false);
     Modulo = QStringLiteral("Ordenacao");
     DGLista->setDataSource(DMOrdenacao().DSListaOrdenacao());
-}
-
-void TFListaOrdenacao::FormShow()
-{
-    TFListaPadrao::FormShow();
-    DesabilitaCamposLista(Modulo, DGLista);
 }
 
 void TFListaOrdenacao::BtnNovoClick()

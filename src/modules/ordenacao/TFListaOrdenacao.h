@@ -18,7 +18,6 @@ public:
     QPointer<TDBGridC> DGListaOrigem;
 
 protected:
-    void FormShow() override;
     void BtnNovoClick() override;
     void BtnAlterarClick() override;
     void BtnApagarClick() override;

@@ -21,6 +21,10 @@ DbError::DbError(const QString& message, const QString& sqlState, bool connectio
       m_connectionLost(connectionLost)
 {}
 
+InvalidValue::InvalidValue(const QString& label, const QString& text)
+    : DbError(QStringLiteral("%1: \"%2\" em \"%3\"").arg(userMessage(), text, label)), m_label(label)
+{}
+
 DbError DbError::fromSqlError(const QSqlError& error, const QString& context)
 {
     return DbError(messageOf(error, context), error.nativeErrorCode(), isConnectionLost(error));

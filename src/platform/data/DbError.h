@@ -26,6 +26,19 @@ private:
     bool m_connectionLost;
 };
 
+// Typed text that a field cannot hold: not a number, beyond the column's range, a date that
+// does not exist. The user is told only that the value is wrong; the log names the field.
+class InvalidValue : public DbError
+{
+public:
+    InvalidValue(const QString& label, const QString& text);
+    static QString userMessage() { return QStringLiteral("Valor Digitado Incorretamente"); }
+    const QString& label() const { return m_label; }
+
+private:
+    QString m_label;
+};
+
 // The one judgement of whether a failed statement lost the connection rather than being
 // refused: a connection error (SQLSTATE class 08), or any other error on a session that the
 // client library has found dead (the server ended it, the socket closed). A statement refused

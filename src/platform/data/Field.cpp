@@ -1,11 +1,14 @@
 #include "platform/data/Field.h"
 
 #include "platform/data/ColumnTypes.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Query.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 // The locale's long time without the zone name ("HH:mm:ss"), as the suite shows times.
 static QString longTimeFormat(const QLocale& locale)
@@ -122,37 +125,117 @@ void Field::setValue(const QVariant& value)
     m_query->setFieldValue(m_index, convert(m_kind, value, m_name));
 }
 
-void Field::setAsString(const QString& text)
+namespace {
+// The ranges of the columns behind the integer kinds.
+bool fitsIntegerKind(Field::Kind kind, qint64 n)
+{
+    if (kind == Field::Kind::Smallint)
+        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    if (kind == Field::Kind::Integer)
+        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    return true;
+}
+
+bool fitsIntegerKind(Field::Kind kind, double d)
+{
+    // 2^63 is the first double above qint64's maximum.
+    constexpr double limit = 9223372036854775808.0;
+    return std::floor(d) == d && d >= -limit && d < limit && fitsIntegerKind(kind, qint64(d));
+}
+
+// Whether a value, before its conversion, is a whole number that the integer column can hold;
+// values that are not numbers are left to the conversion.
+bool fitsIntegerKind(Field::Kind kind, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return fitsIntegerKind(kind, value.toDouble());
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return !ok || fitsIntegerKind(kind, n);
+}
+
+bool isIntegerKind(Field::Kind kind)
+{
+    return kind == Field::Kind::Smallint || kind == Field::Kind::Integer || kind == Field::Kind::Largeint;
+}
+
+// Whole numbers as typed ("3550308", "-12", "1.000" with the locale's grouping); nothing else.
+std::optional<qint64> readInteger(const QLocale& locale, const QString& t)
+{
+    bool ok = false;
+    qint64 n = locale.toLongLong(t, &ok);
+    if (!ok)
+        n = QLocale::c().toLongLong(t, &ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> readDecimal(const QLocale& locale, const QString& t)
+{
+    bool ok = false;
+    double d = locale.toDouble(t, &ok);
+    if (!ok)
+        d = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+QVariant readDateTime(const QLocale& locale, const QString& t)
+{
+    QDateTime dt = locale.toDateTime(t, locale.dateTimeFormat(QLocale::ShortFormat));
+    if (!dt.isValid())
+        dt = locale.toDateTime(t, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                      longTimeFormat(locale));
+    if (!dt.isValid())
+        dt = locale.toDate(t, QLocale::ShortFormat).startOfDay();
+    return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
+QVariant readBoolean(const QString& t)
+{
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return false;
+    return {};
+}
+
+// The typed text as a value of `kind`; invalid when the text does not hold one.
+QVariant readTyped(Field::Kind kind, const QString& t)
 {
     const QLocale locale;
-    const QString t = text.trimmed();
-    QVariant v = text;
-    if (t.isEmpty() && m_kind != Kind::String && m_kind != Kind::Memo) {
-        v = QVariant();
-    } else if (m_kind == Kind::Date || m_kind == Kind::DateTime) {
-        QDateTime dt = locale.toDateTime(t, locale.dateTimeFormat(QLocale::ShortFormat));
-        if (!dt.isValid())
-            dt = locale.toDateTime(t, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-                                          longTimeFormat(locale));
-        if (!dt.isValid())
-            dt = locale.toDate(t, QLocale::ShortFormat).startOfDay();
-        if (dt.isValid())
-            v = dt;
-    } else if (m_kind == Kind::Time) {
+    if (kind == Field::Kind::Date || kind == Field::Kind::DateTime)
+        return readDateTime(locale, t);
+    if (kind == Field::Kind::Time) {
         const QTime tm = locale.toTime(t, longTimeFormat(locale));
-        if (tm.isValid())
-            v = tm;
-    } else if (isNumeric(m_kind)) {
-        bool ok = false;
-        const double d = locale.toDouble(t, &ok);
-        if (ok)
-            v = d;
-    } else if (m_kind == Kind::Boolean) {
-        v = t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
-        if (!v.toBool() && t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 &&
-            t != QLatin1String("0"))
-            v = text;
+        return tm.isValid() ? QVariant(tm) : QVariant();
     }
+    if (isIntegerKind(kind)) {
+        const std::optional<qint64> n = readInteger(locale, t);
+        return n && fitsIntegerKind(kind, *n) ? QVariant(*n) : QVariant();
+    }
+    if (Field::isNumeric(kind)) {
+        const std::optional<double> d = readDecimal(locale, t);
+        return d ? QVariant(*d) : QVariant();
+    }
+    if (kind == Field::Kind::Boolean)
+        return readBoolean(t);
+    return t;
+}
+} // namespace
+
+void Field::setAsString(const QString& text)
+{
+    if (m_kind == Kind::String || m_kind == Kind::Memo || m_kind == Kind::Blob) {
+        setValue(text);
+        return;
+    }
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        setValue(QVariant());
+        return;
+    }
+    const QVariant v = readTyped(m_kind, t);
+    if (!v.isValid())
+        throw InvalidValue(displayLabel(), text);
     setValue(v);
 }
 
@@ -208,7 +291,7 @@ QVariant Field::convert(Kind kind, const QVariant& value, const QString& fieldNa
     if (value.isNull())
         return {};
     const QMetaType::Type target = fieldValueType(kind);
-    if (value.typeId() == target)
+    if (value.typeId() == target && (!isIntegerKind(kind) || fitsIntegerKind(kind, value)))
         return value;
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() &&
         target != QMetaType::QString)
@@ -222,9 +305,8 @@ QVariant Field::convert(Kind kind, const QVariant& value, const QString& fieldNa
         target != QMetaType::QByteArray)
         v = value.toString().trimmed();
     bool ok = v.convert(QMetaType(target));
-    if (ok && (target == QMetaType::Int || target == QMetaType::LongLong) &&
-        value.typeId() == QMetaType::Double)
-        ok = std::floor(value.toDouble()) == value.toDouble();
+    if (ok && isIntegerKind(kind))
+        ok = fitsIntegerKind(kind, value);
     if (!ok || v.isNull())
         throw DbError(
             QStringLiteral("Valor \"%1\" inválido para o campo \"%2\"").arg(value.toString(), fieldName));

@@ -3,6 +3,7 @@
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "security/Login.h"
+#include "shell/base/GuardedRunner.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,9 +61,11 @@ TFLogin::TFLogin(QWidget* parent)
     connect(&empresas, &ListaEmpresas::linhaAtualMudou, DBLookupComboBox1, &QComboBox::setCurrentIndex);
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, &empresas, &ListaEmpresas::setLinhaAtual);
 
-    connect(BtnConfirmar, &QPushButton::clicked, this, &TFLogin::confirma);
+    connectGuarded(BtnConfirmar, &QPushButton::clicked, this, QStringLiteral("TFLogin"),
+                   QStringLiteral("BtnConfirmarClick"), [this] { confirma(); });
     connect(BtnCancelar, &QPushButton::clicked, this, &TFLogin::reject);
-    connect(Timer1, &QTimer::timeout, this, &TFLogin::entraSozinho);
+    connectGuarded(Timer1, &QTimer::timeout, this, QStringLiteral("TFLogin"), QStringLiteral("Timer1Timer"),
+                   [this] { entraSozinho(); });
 }
 
 void TFLogin::reject()

@@ -14,18 +14,6 @@ bool onUserInterfaceThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Dialogs belong to the user-interface thread; a worker's message waits for it there.
-void mostraMensagem(const QString& mensagem)
-{
-    if (onUserInterfaceThread()) {
-        ExibeAlerta(mensagem, TAPressioneESC);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [mensagem] { ExibeAlerta(mensagem, TAPressioneESC); },
-        Qt::QueuedConnection);
-}
-
 DialogProvider* providerFor(const char* rotina, const QString& texto)
 {
     if (!onUserInterfaceThread()) {
@@ -40,13 +28,25 @@ DialogProvider* providerFor(const char* rotina, const QString& texto)
 
 } // namespace
 
+// Dialogs belong to the user-interface thread; a worker's message waits for it there.
+void ExibeMensagemErro(const QString& mensagem)
+{
+    if (onUserInterfaceThread()) {
+        ExibeAlerta(mensagem, TAPressioneESC);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [mensagem] { ExibeAlerta(mensagem, TAPressioneESC); },
+        Qt::QueuedConnection);
+}
+
 void GravaLogErro(const QString& modulo, const QString& tabela, bool exibir, const QString& mensagem,
                   const QString& funcao)
 {
     try {
         ErrorLog::instance().write(modulo, tabela, mensagem, funcao);
         if (exibir)
-            mostraMensagem(mensagem);
+            ExibeMensagemErro(mensagem);
     } catch (const std::exception& e) {
         qWarning("GravaLogErro: %s", e.what());
     } catch (...) {

@@ -14,6 +14,10 @@ enum TCOperacaoCampo { tcString, tcDouble, tcInteger, tcSenha };
 void GravaLogErro(const QString& modulo, const QString& tabela, bool exibir, const QString& mensagem,
                   const QString& funcao);
 
+// Shows an error message ("Pressione ESC Para Continuar."). Safe from any thread: off the
+// user-interface thread it is handed to that thread and the caller goes on at once.
+void ExibeMensagemErro(const QString& mensagem);
+
 // True only when the confirming (left) button was pressed. The captions are used by
 // TAPersonalizado only. User-interface thread only: elsewhere it answers false.
 bool ExibeAlerta(const QString& texto, TTipoAlerta tipo, const QString& confirma = QString(),

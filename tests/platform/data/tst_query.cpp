@@ -1,6 +1,7 @@
 #include "DataTestTables.h"
 #include "TestDatabase.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/DbError.h"
 #include "platform/data/Query.h"
 
 #include <QLocale>
@@ -63,6 +64,90 @@ private slots:
         m_other.reset();
         m_conn.reset();
         m_db.reset();
+    }
+
+    // What a user types into a field becomes its value, or is refused untouched: never 0,
+    // empty or a value that wrapped around the column's range.
+    void typedTextIsReadOrRefused_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QVariant>("valor"); // invalid: refused
+        const QVariant recusado;
+        QTest::newRow("integer") << "inteiro"
+                                 << " 3550308 " << QVariant(3550308);
+        QTest::newRow("integer, negative") << "inteiro"
+                                           << "-12" << QVariant(-12);
+        QTest::newRow("integer, a decimal") << "inteiro"
+                                            << "1,5" << recusado;
+        QTest::newRow("integer, beyond its column") << "inteiro"
+                                                    << "2147483648" << recusado;
+        QTest::newRow("integer, far beyond") << "inteiro"
+                                             << "99999999999999999999" << recusado;
+        QTest::newRow("smallint, its largest") << "pequeno"
+                                               << "32767" << QVariant(32767);
+        QTest::newRow("smallint, beyond") << "pequeno"
+                                          << "32768" << recusado;
+        QTest::newRow("bigint, its largest")
+            << "grande"
+            << "9223372036854775807" << QVariant(Q_INT64_C(9223372036854775807));
+        QTest::newRow("bigint, beyond") << "grande"
+                                        << "9223372036854775808" << recusado;
+        QTest::newRow("decimal") << "dinheiro"
+                                 << "1234,5" << QVariant(1234.5);
+        QTest::newRow("decimal, not a number") << "dinheiro"
+                                               << "12a" << recusado;
+        QTest::newRow("date") << "dia"
+                              << "28/02/2026" << QVariant(QDate(2026, 2, 28));
+        QTest::newRow("date that does not exist") << "dia"
+                                                  << "31/02/2026" << recusado;
+        QTest::newRow("time that does not exist") << "hora"
+                                                  << "25:00:00" << recusado;
+        QTest::newRow("boolean, neither") << "ativo"
+                                          << "talvez" << recusado;
+        QTest::newRow("empty clears") << "inteiro"
+                                      << "  " << QVariant();
+    }
+    void typedTextIsReadOrRefused()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QFETCH(QVariant, valor);
+        Query q(*m_conn);
+        q.setSql(QStringLiteral("select * from tipos"));
+        q.setCachedUpdates(true);
+        q.open();
+        q.append();
+        Field& f = q.fieldByName(campo);
+        f.setDisplayLabel(QStringLiteral("Rótulo"));
+        const QVariant antes = f.value();
+        const bool recusado = !valor.isValid() && !texto.trimmed().isEmpty();
+        try {
+            f.setAsString(texto);
+            QVERIFY2(!recusado, qPrintable(f.value().toString()));
+            QVERIFY(valor.isValid() ? f.value() == valor : f.isNull());
+        } catch (const InvalidValue& e) {
+            QVERIFY2(recusado, qPrintable(e.message()));
+            QCOMPARE(e.label(), QStringLiteral("Rótulo"));
+            QVERIFY(e.message().contains(texto));
+            QCOMPARE(f.value(), antes);
+        }
+    }
+
+    // A value set by the program that the column cannot hold is refused, never wrapped.
+    void integerColumnsKeepTheirRange()
+    {
+        Query q(*m_conn);
+        q.setSql(QStringLiteral("select * from tipos"));
+        q.setCachedUpdates(true);
+        q.open();
+        q.append();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName(QStringLiteral("inteiro")).setValue(1e20));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName(QStringLiteral("pequeno")).setValue(40000));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 q.fieldByName(QStringLiteral("inteiro")).setValue(Q_INT64_C(3000000000)));
+        q.fieldByName(QStringLiteral("grande")).setValue(Q_INT64_C(3000000000));
+        QCOMPARE(q.fieldByName(QStringLiteral("grande")).asLargeInt(), Q_INT64_C(3000000000));
     }
 
     void parametersStayData_data()
