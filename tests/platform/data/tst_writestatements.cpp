@@ -143,6 +143,12 @@ private slots:
         QTest::newRow("column with a blank") << "cidade"
                                              << "nome cidade"
                                              << "codcidade" << true << true << false;
+        QTest::newRow("table with a final line break") << "cidade\n"
+                                                       << "nomecidade"
+                                                       << "codcidade" << true << true << true;
+        QTest::newRow("column with a final line break") << "cidade"
+                                                        << "nome\n"
+                                                        << "codcidade" << true << true << false;
         QTest::newRow("key with a comment") << "cidade"
                                             << "nomecidade"
                                             << "codcidade--" << false << true << true;
