@@ -184,6 +184,40 @@ private slots:
         QCOMPARE(fails([&] { deleteStatement(table, k); }), deleteFails);
     }
 
+    void quotedColumnKeepsTheNameAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted"); // empty: refused
+        QTest::newRow("lower case") << "nomecidade"
+                                    << "\"nomecidade\"";
+        QTest::newRow("capitals") << "NomeGrande"
+                                  << "\"NomeGrande\"";
+        QTest::newRow("keyword") << "user"
+                                 << "\"user\"";
+        QTest::newRow("underscore and digits") << "_Campo2"
+                                               << "\"_Campo2\"";
+        QTest::newRow("quote inside") << "Nome\"Grande"
+                                      << "";
+        QTest::newRow("final line break") << "NomeGrande\n"
+                                          << "";
+        QTest::newRow("blank") << "Nome Grande"
+                               << "";
+        QTest::newRow("leading digit") << "2Campo"
+                                       << "";
+        QTest::newRow("kelvin sign") << QStringLiteral("\u212Aelvin") << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void quotedColumnKeepsTheNameAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, quoted);
+        if (quoted.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(DbError, quotedColumn(name));
+        else
+            QCOMPARE(quotedColumn(name), quoted);
+    }
+
     void keyNeededOnlyForAWrite()
     {
         QVERIFY(!updateStatement(QStringLiteral("cidade"), kColumns, kRead, kRead, {}));
