@@ -93,7 +93,7 @@ bool ConectarBanco()
         lista.QListaEmpresas().setLinhas(empresas);
         lista.QListaEmpresas().setLinhaAtual(lista.QListaEmpresas().linhaDoBanco(preselecionado));
         return true;
-    } catch (const ConfiguracaoAusente& e) {
+    } catch (const ErroConfiguracao& e) {
         // Nothing was sent to the server: say what the installation lacks, not whose name failed.
         GravaLogErro(kModulo, QString(), true, e.mensagem(), QStringLiteral("ConectarBanco"));
         ExibeAlerta(QStringLiteral("Não foi possivel Conectar ao Banco de Dados."), TAPressioneESC);

@@ -170,6 +170,58 @@ private slots:
         QCOMPARE(DMListaBancos().QListaEmpresas().rowCount(), 0);
     }
 
+    // [bd] sslmode goes to libpq as it is: the test server offers no TLS, so "require" is refused
+    // by libpq itself, while "prefer" (also when absent) and "disable" connect without it.
+    void sslmodeChegaAConexao_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("opcao"); // empty: the connection is refused
+        QTest::newRow("ausente") << QString() << "sslmode=prefer";
+        QTest::newRow("disable") << "sslmode=disable"
+                                 << "sslmode=disable";
+        QTest::newRow("prefer") << "sslmode=prefer"
+                                << "sslmode=prefer";
+        QTest::newRow("require") << "sslmode=require" << QString();
+    }
+
+    void sslmodeChegaAConexao()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, opcao);
+        AmbienteConexao ambiente(arquivoIniTeste(m_comEmpresa->name(), linha));
+        ScriptedDialogs dialogos;
+        if (opcao.isEmpty()) {
+            dialogos.answerAlerta(false).answerAlerta(false);
+            QVERIFY(!ConectarBanco());
+            QCOMPARE(dialogos.alertTexts().last(), kFalhaConexao);
+            QVERIFY2(ambiente.log().contains(QStringLiteral("SSL")), qPrintable(ambiente.log()));
+            return;
+        }
+        QVERIFY(ConectarBanco());
+        Connection& janelas = DMConexao().DBPostgres();
+        QVERIFY2(janelas.database().connectOptions().split(QLatin1Char(';')).contains(opcao),
+                 qPrintable(janelas.database().connectOptions()));
+        QCOMPARE(janelas.scalar(QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()")),
+                 QVariant(false));
+        QCOMPARE(minhasEmpresas().size(), 3); // the company list's sessions connected the same way
+    }
+
+    void sslmodeDesconhecidoNaoConecta()
+    {
+        AmbienteConexao ambiente(arquivoIniTeste(m_comEmpresa->name(), QStringLiteral("sslmode=exigir")));
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(false).answerAlerta(false);
+        QVERIFY(!ConectarBanco());
+        const QStringList textos = dialogos.alertTexts();
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos.at(0).contains(QStringLiteral("[bd] sslmode")) &&
+                     textos.at(0).contains(QStringLiteral("\"exigir\"")),
+                 qPrintable(textos.at(0)));
+        QCOMPARE(textos.at(1), kFalhaConexao);
+        QVERIFY2(ambiente.log().contains(textos.at(0)), qPrintable(ambiente.log()));
+        QVERIFY(!DMConexao().DBPostgres().isOpen());
+    }
+
     // A database without a company: the registered company register is called; without one
     // the fact is logged and the login goes on.
     void ativarDBSemEmitente()

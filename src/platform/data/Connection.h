@@ -30,9 +30,14 @@ struct ConnectionSettings
     int keepalivesIdleSeconds = 30;
     int keepalivesIntervalSeconds = 10;
     int keepalivesCount = 3;
+    // libpq's sslmode; "prefer" takes TLS whenever the server offers it.
+    QString sslMode = QStringLiteral("prefer");
     // Session limits set at every (re)open; 0 keeps the server's own.
     int lockTimeoutMs = 0;
     int statementTimeoutMs = 0;
+
+    // The values libpq takes for sslmode.
+    static const QStringList& sslModes();
 };
 
 // One PostgreSQL connection, used on the thread that created it. A connection lost
