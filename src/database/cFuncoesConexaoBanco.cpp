@@ -72,7 +72,9 @@ bool ConectarBanco()
         const QString preselecionado = ini.nomeBanco();
 
         Connection& dbPostgres = DMConexao().DBPostgres();
+        // The windows wait on this session: a record held by another program must not freeze them.
         ConnectionSettings principal = servidor;
+        principal.boundWaits();
         principal.database = dbPostgres.settings().database; // chosen later, by the login
         dbPostgres.setSettings(principal);
         dbPostgres.open();

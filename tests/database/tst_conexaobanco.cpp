@@ -5,8 +5,10 @@
 #include "database/cFuncoesConexaoBanco.h"
 #include "database/schema/BaseSchema.h"
 #include "platform/data/Query.h"
+#include "platform/data/TransactionScope.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -220,6 +222,39 @@ private slots:
         QCOMPARE(textos.at(1), kFalhaConexao);
         QVERIFY2(ambiente.log().contains(textos.at(0)), qPrintable(ambiente.log()));
         QVERIFY(!DMConexao().DBPostgres().isOpen());
+    }
+
+    // A row that another program holds does not freeze the windows: their statement gives up
+    // after the lock time-out with lock_not_available.
+    void conexaoDasJanelasNaoEsperaLinhaPresa()
+    {
+        TestDatabase banco(TestDatabase::Template::Current, QStringLiteral("cb_presa"));
+        AmbienteConexao ambiente(arquivoIniTeste(banco.name()));
+        QVERIFY(ConectarBanco());
+        SelecionaBanco(banco.name());
+        Connection& janelas = DMConexao().DBPostgres();
+        const auto ajuste = [&janelas](const char* nome) {
+            return janelas
+                .scalar(QStringLiteral("select current_setting(:n)"), {{"n", QString::fromLatin1(nome)}})
+                .toString();
+        };
+        QCOMPARE(ajuste("lock_timeout"), QStringLiteral("10s"));
+        QCOMPARE(ajuste("statement_timeout"), QStringLiteral("1min"));
+
+        Connection outroPrograma(banco.settings());
+        TransactionScope transacao(outroPrograma);
+        outroPrograma.exec(QStringLiteral("select codemitente from emitente for update"));
+        QElapsedTimer tempo;
+        tempo.start();
+        try {
+            janelas.exec(QStringLiteral("update emitente set numero = '1'"));
+            QFAIL("o update esperou pela linha e passou");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("55P03"));
+            QVERIFY(!e.connectionLost());
+        }
+        QVERIFY(tempo.elapsed() < 40000);
+        QCOMPARE(janelas.scalar(QStringLiteral("select 1")).toInt(), 1);
     }
 
     // A database without a company: the registered company register is called; without one

@@ -61,7 +61,7 @@ private slots:
         ConnectionSettings s = banco.settings();
         Connection padrao(s);
         QCOMPARE(keepalive(padrao), (QList<int>{1, 30, 10, 3}));
-        // The window's connection keeps the server's own limits.
+        // A connection not told otherwise keeps the server's own limits.
         QCOMPARE(ajuste(padrao, "lock_timeout"), QStringLiteral("0"));
         s.keepalivesIdleSeconds = 7;
         s.keepalivesIntervalSeconds = 2;
