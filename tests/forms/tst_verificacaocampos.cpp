@@ -199,29 +199,65 @@ private slots:
                                           QStringLiteral("uf"), &form));
     }
 
-    void sequenceGoesBackOnlyWhenNobodyDrewAfter()
+    // Keys 1 to 4 are taken when each row starts; `sorteados` more are drawn by register windows
+    // (the sequence serves every session alike), then one key is given back, its row deleted first
+    // when `apaga`.
+    void sequenceGivesBackOnlyTheLastKeyDrawn_data()
     {
-        // Keys 1 to 4 are taken; 5 is drawn for a row that is abandoned.
-        QCOMPARE(proximoCodigo(), 5);
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 5);
+        QTest::addColumn<int>("sorteados");
+        QTest::addColumn<bool>("apaga");
+        QTest::addColumn<qint64>("devolvido");
+        QTest::addColumn<qint64>("proximo");
+        QTest::newRow("the one key drawn, cancelled") << 1 << false << qint64(5) << qint64(5);
+        // A drew 5, B drew 6: B cancels and 6 comes back; A's 5 is never handed out again.
+        QTest::newRow("the later of two windows cancels") << 2 << false << qint64(6) << qint64(6);
+        // A cancels 5 after B drew 6: the sequence stays at 6.
+        QTest::newRow("the earlier of two windows cancels") << 2 << false << qint64(5) << qint64(7);
+        QTest::newRow("the highest code deleted") << 0 << true << qint64(4) << qint64(4);
+        QTest::newRow("a lower code deleted") << 0 << true << qint64(2) << qint64(5);
+        QTest::newRow("the highest code deleted after a draw") << 1 << true << qint64(4) << qint64(6);
+        QTest::newRow("a key never drawn") << 0 << false << qint64(9) << qint64(5);
+    }
 
-        // Another session drew 6 after our 5: giving 5 back would hand out 6 twice.
-        QCOMPARE(proximoCodigo(), 6);
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 7);
+    void sequenceGivesBackOnlyTheLastKeyDrawn()
+    {
+        QFETCH(int, sorteados);
+        QFETCH(bool, apaga);
+        QFETCH(qint64, devolvido);
+        QFETCH(qint64, proximo);
+        Connection outraJanela(m_banco->settings());
+        for (int i = 0; i < sorteados; ++i)
+            (i % 2 ? outraJanela : conexao()).exec(QStringLiteral("select nextval('cidade_codcidade_seq')"));
+        if (apaga)
+            conexao().exec(QStringLiteral("delete from cidade where codcidade = :c"),
+                           {{QStringLiteral("c"), devolvido}});
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), devolvido);
+        QCOMPARE(proximoCodigo(), proximo);
+    }
 
-        // The last row deleted: its key comes back.
-        conexao().exec(
-            QStringLiteral("insert into cidade (codcidade, nomecidade, uf) values (8, 'Nova', 'MT')"));
-        QCOMPARE(proximoCodigo(), 8);
-        conexao().exec(QStringLiteral("delete from cidade where codcidade = 8"));
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 8);
+    // The last rows deleted one after the other each give their key back, down to the first.
+    void everyLastRowDeletedGivesItsKeyBack()
+    {
+        for (qint64 codigo = 4; codigo >= 1; --codigo) {
+            conexao().exec(QStringLiteral("delete from cidade where codcidade = :c"),
+                           {{QStringLiteral("c"), codigo}});
+            AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), codigo);
+        }
+        QCOMPARE(proximoCodigo(), 1);
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 1);
+        QCOMPARE(proximoCodigo(), 1);
+        // Drawn and not given back: the next draw follows it.
+        QCOMPARE(proximoCodigo(), 2);
+    }
+
+    void aRefusedNameIsLoggedAndShown()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade; drop table cidade"), 4);
+        QCOMPARE(dialogs.alertTexts().size(), 1);
+        QVERIFY(m_ambiente->log().contains(QStringLiteral("AtualizaSequencia")));
         QCOMPARE(proximoCodigo(), 5);
-
-        conexao().exec(QStringLiteral("delete from cidade"));
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 6); // an empty table leaves the sequence
     }
 
     void searchResultIsFoundAndChosen()
