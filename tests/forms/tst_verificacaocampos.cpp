@@ -123,25 +123,39 @@ private slots:
         QVERIFY(!VerificaCamposObrigatorios(&form));
     }
 
+    // Bom Jesus (code 4) has no state here. A new row is in the state `uf`.
     void duplicates_data()
     {
         QTest::addColumn<bool>("novo");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<bool>("porUf");
+        QTest::addColumn<QVariant>("uf");
         QTest::addColumn<QString>("mensagem"); // empty: no duplicate
-        QTest::newRow("capitals match")
-            << true << "nomecidade" << QVariant("SINOP") << false << "Cidade SINOP já Informado no Código 2";
+        const QVariant rs(QStringLiteral("RS")), semUf;
+        QTest::newRow("capitals match") << true << "nomecidade" << QVariant("SINOP") << false << rs
+                                        << "Cidade SINOP já Informado no Código 2";
         QTest::newRow("apostrophe") << true << "nomecidade" << QVariant("alta floresta d'oeste") << false
-                                    << "Cidade alta floresta d'oeste já Informado no Código 3";
+                                    << rs << "Cidade alta floresta d'oeste já Informado no Código 3";
         QTest::newRow("a new row compares its key too")
-            << true << "codcidade" << QVariant(4) << false << "Código 4 já Informado no Código 4";
+            << true << "codcidade" << QVariant(4) << false << rs << "Código 4 já Informado no Código 4";
         QTest::newRow("the edited row is left out")
-            << false << "nomecidade" << QVariant("cuiaba") << false << "";
-        QTest::newRow("edited into another row's name")
-            << false << "nomecidade" << QVariant("Sinop") << false << "Cidade Sinop já Informado no Código 2";
+            << false << "nomecidade" << QVariant("cuiaba") << false << rs << "";
+        QTest::newRow("edited into another row's name") << false << "nomecidade" << QVariant("Sinop") << false
+                                                        << rs << "Cidade Sinop já Informado no Código 2";
         QTest::newRow("same name in another state")
-            << true << "nomecidade" << QVariant("Bom Jesus") << true << "";
+            << true << "nomecidade" << QVariant("Sinop") << true << rs << "";
+        QTest::newRow("same name in the same state")
+            << true << "nomecidade" << QVariant("sinop") << true << QVariant("MT")
+            << "Cidade sinop já Informado no Código 2";
+        // No parent value: compared with the other rows that have none, and only with them.
+        QTest::newRow("no state, a city without state")
+            << true << "nomecidade" << QVariant("BOM JESUS") << true << semUf
+            << "Cidade BOM JESUS já Informado no Código 4";
+        QTest::newRow("no state, a city of a state")
+            << true << "nomecidade" << QVariant("Sinop") << true << semUf << "";
+        QTest::newRow("a state, a city without state")
+            << true << "nomecidade" << QVariant("Bom Jesus") << true << QVariant("PI") << "";
     }
 
     void duplicates()
@@ -150,11 +164,13 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QVariant, valor);
         QFETCH(bool, porUf);
+        QFETCH(QVariant, uf);
         QFETCH(QString, mensagem);
+        conexao().exec(QStringLiteral("update cidade set uf = null where codcidade = 4"));
         auto q = cidades();
         if (novo) {
             q->append();
-            q->fieldByName(QStringLiteral("uf")).setValue(QStringLiteral("RS"));
+            q->fieldByName(QStringLiteral("uf")).setValue(uf);
         } else {
             q->edit(); // Cuiaba, code 1
         }
