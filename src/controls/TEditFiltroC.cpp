@@ -27,7 +27,7 @@ QString TEditFiltroC::operador(const QString& filtro)
 
 CondicaoFiltro TEditFiltroC::FormulaWhare(const QString& parametro) const
 {
-    static const QRegularExpression coluna(QStringLiteral("^[a-z_][a-z0-9_]*(\\.[a-z_][a-z0-9_]*)?$"));
+    static const QRegularExpression coluna(QStringLiteral("\\A[a-z_][a-z0-9_]*(\\.[a-z_][a-z0-9_]*)?\\z"));
     if (!coluna.match(Campo.toLower()).hasMatch())
         throw std::invalid_argument("Campo de filtro inválido: " + Campo.toStdString());
     const QString op = operador(Filtro);

@@ -19,10 +19,20 @@ QString textoAusente(const QString& arquivo, bool arquivoExiste, const QString& 
 }
 } // namespace
 
+ErroConfiguracao::ErroConfiguracao(const QString& mensagem)
+    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
+{}
+
 ConfiguracaoAusente::ConfiguracaoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao,
                                          const QString& chave)
-    : std::runtime_error(textoAusente(arquivo, arquivoExiste, secao, chave).toStdString()),
-      m_mensagem(textoAusente(arquivo, arquivoExiste, secao, chave))
+    : ErroConfiguracao(textoAusente(arquivo, arquivoExiste, secao, chave))
+{}
+
+ConfiguracaoInvalida::ConfiguracaoInvalida(const QString& arquivo, const QString& secao, const QString& chave,
+                                           const QString& valor, const QStringList& aceitos)
+    : ErroConfiguracao(QStringLiteral("Configuração incorreta: em %1, [%2] %3 = \"%4\" não é aceito; use %5.")
+                           .arg(QDir::toNativeSeparators(arquivo), secao, chave, valor,
+                                aceitos.join(QStringLiteral(", "))))
 {}
 
 ArquivoIni::ArquivoIni(const QString& folder)
@@ -91,6 +101,18 @@ int ArquivoIni::porta() const
     return ok ? port : 5432;
 }
 
+QString ArquivoIni::sslMode() const
+{
+    const QString valor = ler(QStringLiteral("bd"), QStringLiteral("sslmode"), {});
+    if (valor.trimmed().isEmpty())
+        return QStringLiteral("prefer");
+    const QStringList& aceitos = ConnectionSettings::sslModes();
+    for (const QString& modo : aceitos)
+        if (modo.compare(valor.trimmed(), Qt::CaseInsensitive) == 0)
+            return modo;
+    throw ConfiguracaoInvalida(filePath(), QStringLiteral("bd"), QStringLiteral("sslmode"), valor, aceitos);
+}
+
 QUrl ArquivoIni::ifoodUrl() const
 {
     return QUrl(ler(QStringLiteral("ifood"), QStringLiteral("url"),
@@ -109,6 +131,7 @@ ConnectionSettings ArquivoIni::conexaoServidor() const
     s.port = porta();
     s.user = login();
     s.password = senhaBanco();
+    s.sslMode = sslMode();
     s.applicationName = QString::fromLatin1(kAppName);
     return s;
 }

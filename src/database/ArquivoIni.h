@@ -3,20 +3,36 @@
 #include "platform/data/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <stdexcept>
 
-// A value that the installation must supply and does not: defaults.ini is missing, or lacks
-// the key, or leaves it blank. The message names the file and the key, never a value.
-class ConfiguracaoAusente : public std::runtime_error
+// A setting of the installation that cannot be used; the message names the file and the key.
+class ErroConfiguracao : public std::runtime_error
 {
 public:
-    ConfiguracaoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao,
-                        const QString& chave);
+    explicit ErroConfiguracao(const QString& mensagem);
     const QString& mensagem() const { return m_mensagem; }
 
 private:
     QString m_mensagem;
+};
+
+// A value that the installation must supply and does not: defaults.ini is missing, or lacks
+// the key, or leaves it blank. The message never holds a value.
+class ConfiguracaoAusente : public ErroConfiguracao
+{
+public:
+    ConfiguracaoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao,
+                        const QString& chave);
+};
+
+// A value that is not one of those the key takes; the message quotes it and lists them.
+class ConfiguracaoInvalida : public ErroConfiguracao
+{
+public:
+    ConfiguracaoInvalida(const QString& arquivo, const QString& secao, const QString& chave,
+                         const QString& valor, const QStringList& aceitos);
 };
 
 // The local settings of one installation: arquivo.ini beside the executable, never created
@@ -38,11 +54,15 @@ public:
     // Throws ConfiguracaoAusente when neither has it.
     QString senhaBanco() const;
     int porta() const; // [dadosbanco] porta; anything but an integer gives 5432
+    // [bd] sslmode, libpq's values in any letter case, "prefer" when absent or blank. Throws
+    // ConfiguracaoInvalida for any other value, so a shop that asked for TLS never goes without.
+    QString sslMode() const;
 
     QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
     QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
 
-    // Server, port, role and password, without a database. Throws as senhaBanco().
+    // Server, port, role, password and sslmode, without a database. Throws as senhaBanco() and
+    // sslMode().
     ConnectionSettings conexaoServidor() const;
 
     QString folder() const { return m_folder; }

@@ -90,6 +90,10 @@ void TDMAtualizacao::ConectarBancoLocal()
 {
     ConnectionSettings local = m_principal;
     local.applicationName = QStringLiteral("QuorvaneAtualizacao");
+    // A script may rightly run long or wait for a lock; one cut short would leave its step half
+    // done, since the executor goes on after a failing statement. Its wait for the schema lock
+    // shows progress instead.
+    local.boundWaits(0, 0);
     m_connectLocal.setSettings(local);
     m_bloqueado = false;
     m_connectLocal.open();

@@ -100,7 +100,8 @@ TDMConexao::TDMConexao(QObject* parent) : QObject(parent)
     m_camposOrdenacao =
         cria("QCamposOrdenacao",
              QStringLiteral("select codordenacaocampo, codordenacao, campo, caption, decrescente, posicao "
-                            "from ordenacaocampo where codordenacao = :codordenacao order by posicao"));
+                            "from ordenacaocampo where codordenacao = :codordenacao "
+                            "order by posicao, codordenacaocampo")); // as the column list shows them
     // One row: the suite's two settings tables side by side.
     m_configuracao =
         cria("QConfiguracao",

@@ -72,7 +72,9 @@ bool ConectarBanco()
         const QString preselecionado = ini.nomeBanco();
 
         Connection& dbPostgres = DMConexao().DBPostgres();
+        // The windows wait on this session: a record held by another program must not freeze them.
         ConnectionSettings principal = servidor;
+        principal.boundWaits();
         principal.database = dbPostgres.settings().database; // chosen later, by the login
         dbPostgres.setSettings(principal);
         dbPostgres.open();
@@ -93,7 +95,7 @@ bool ConectarBanco()
         lista.QListaEmpresas().setLinhas(empresas);
         lista.QListaEmpresas().setLinhaAtual(lista.QListaEmpresas().linhaDoBanco(preselecionado));
         return true;
-    } catch (const ConfiguracaoAusente& e) {
+    } catch (const ErroConfiguracao& e) {
         // Nothing was sent to the server: say what the installation lacks, not whose name failed.
         GravaLogErro(kModulo, QString(), true, e.mensagem(), QStringLiteral("ConectarBanco"));
         ExibeAlerta(QStringLiteral("Não foi possivel Conectar ao Banco de Dados."), TAPressioneESC);

@@ -60,8 +60,9 @@ CondicaoFiltro CondicaoPesquisa(TipoFiltro tipo, const QString& coluna, const QS
                                 const QString& operador, const QVariant& valor, const QString& textoValor,
                                 const QString& parametro)
 {
-    // Quoted, so a column named like a keyword or a function (user, current_date) stays a column.
-    const QString c = QLatin1Char('"') + checkedIdentifier(coluna.toLower()) + QLatin1Char('"');
+    // Quoted as the field reports it: a column with capitals, or named like a keyword or a
+    // function (user, current_date), stays that column.
+    const QString c = quotedColumn(coluna);
     CondicaoFiltro condicao;
     if (tipo == TipoFiltro::Opcao) {
         const bool marcado = valor.toBool();

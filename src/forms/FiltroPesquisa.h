@@ -27,7 +27,7 @@ struct FiltrosPesquisa
 // The operator words of a dialog, in list order; none for the boolean one.
 QStringList OperadoresFiltro(TipoFiltro tipo);
 
-// The condition of one filter: `coluna` checked as a plain name and quoted in lower case,
+// The condition of one filter: `coluna` checked as a plain name and quoted as it is written,
 // `valor` bound as `parametro`, and in `texto` the entry the memo of applied filters shows
 // ("Cidade Igual Sinop"); `textoValor` is the value as the user sees it. The boolean filter
 // binds nothing: it tests `valor` as "is true" or "is false". Throws std::invalid_argument for

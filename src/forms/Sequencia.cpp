@@ -7,15 +7,18 @@
 void AtualizaSequencia(const QString& tabela, const QString& campoChave, qint64 codigoDevolvido)
 {
     try {
-        const QString t = checkedIdentifier(tabela);
-        const QString k = checkedIdentifier(campoChave);
+        const QString sequencia = checkedIdentifier(checkedIdentifier(tabela) + QLatin1Char('_') +
+                                                    checkedIdentifier(campoChave) + QStringLiteral("_seq"));
+        // The key before it is below the sequence's first value when the first key is given
+        // back: the sequence then stands at that key, not yet drawn.
         DMConexao().DBPostgres().exec(
-            QStringLiteral("select setval(s.seq, m.maximo) from (select cast(:seq as regclass) as seq) s,"
-                           " (select max(%1) as maximo from %2) m"
-                           " where pg_sequence_last_value(s.seq) = :devolvido and m.maximo is not null")
-                .arg(k, t),
-            {{QStringLiteral("seq"), t + QLatin1Char('_') + k + QStringLiteral("_seq")},
-             {QStringLiteral("devolvido"), codigoDevolvido}});
+            QStringLiteral("select case when :devolvido - p.seqincrement between p.seqmin and p.seqmax"
+                           " then setval(p.seqrelid, :devolvido - p.seqincrement)"
+                           " else setval(p.seqrelid, :devolvido, false) end"
+                           " from %1 s join pg_sequence p on p.seqrelid = cast(:seq as regclass)"
+                           " where s.last_value = :devolvido and s.is_called")
+                .arg(sequencia),
+            {{QStringLiteral("seq"), sequencia}, {QStringLiteral("devolvido"), codigoDevolvido}});
     } catch (const std::exception& e) {
         GravaLogErro(QStringLiteral("FuncoesFormularioPadrao"), tabela, true, QString::fromUtf8(e.what()),
                      QStringLiteral("AtualizaSequencia"));

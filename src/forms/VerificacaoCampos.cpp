@@ -126,6 +126,7 @@ bool TestaCampoDuplicado(const QString& tabela, const Field* pai, const Field& c
             valores[QStringLiteral("chave")] = lido;
         }
         if (pai) {
+            // Not "=": a missing parent would then match no row and let every duplicate through.
             sql += QStringLiteral(" and %1 is not distinct from :pai").arg(checkedIdentifier(pai->name()));
             valores[QStringLiteral("pai")] = pai->value();
         }

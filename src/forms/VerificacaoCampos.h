@@ -19,7 +19,8 @@ bool VerificaRegistroExistente(const QString& tabela, const QString& campoChave,
                                QWidget* form);
 
 // Whether another row of `tabela` (of the same parent, when given) holds the tested value: text
-// without regard to case. The row being edited is left out by its key as it was read, so a new
+// without regard to case. A parent without a value stands for the rows that have none, so a
+// duplicate among them is found too. The row being edited is left out by its key as it was read, so a new
 // row is compared with all rows, also when the tested field is the key itself. Values are bound
 // with their types; names are checked. On a match: "<label> <value> já Informado no <key label>
 // <key>" and false.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/Connection.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -36,8 +38,8 @@ struct ConfiguracaoIfood
     // How long closing the program waits for the worker's job before leaving it behind.
     int esperaEncerramentoMs = 10000;
     // The worker's database session: how long a statement waits for a row lock, and runs at all.
-    int lockTimeoutMs = 10000;
-    int statementTimeoutMs = 60000;
+    int lockTimeoutMs = ConnectionSettings::BoundedLockTimeoutMs;
+    int statementTimeoutMs = ConnectionSettings::BoundedStatementTimeoutMs;
 
     Relogio relogio; // empty: the current local time
 

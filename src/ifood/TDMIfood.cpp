@@ -19,9 +19,7 @@ ConnectionSettings TDMIfood::ConexaoTrabalhador(const ConnectionSettings& banco,
 {
     ConnectionSettings s = banco;
     s.applicationName = QStringLiteral("QuorvaneIntegracao-ifood");
-    s.lockTimeoutMs = configuracao.lockTimeoutMs;
-    s.statementTimeoutMs = configuracao.statementTimeoutMs;
-    return s;
+    return s.boundWaits(configuracao.lockTimeoutMs, configuracao.statementTimeoutMs);
 }
 
 void TDMIfood::VerificaSessao()

@@ -18,8 +18,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTranslator>
 #include <memory>
 
 QString TituloAplicacao()
@@ -83,8 +86,28 @@ bool executaLogin()
 }
 } // namespace
 
+bool needsBrazilianLocale(const QString& systemLocaleName)
+{
+    // "C.UTF-8", "POSIX@euro": the name without codeset and modifier.
+    const QString nome = systemLocaleName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    return nome.isEmpty() || nome == QLatin1String("C") || nome == QLatin1String("POSIX");
+}
+
 void PreparaAplicacao()
 {
+    if (needsBrazilianLocale(QLocale::system().name()))
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Once per process, whatever the system's language: every other text is Portuguese.
+    static QTranslator* textosQt = nullptr;
+    if (!textosQt) {
+        textosQt = new QTranslator(qApp);
+        if (textosQt->load(QStringLiteral("qtbase_pt_BR"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(textosQt);
+        else
+            qWarning(
+                "Qt's Portuguese texts (qtbase_pt_BR.qm) are not installed: package qt6-translations-l10n");
+    }
     // No application display name: the platform would append it to every window title, and
     // the windows' titles must read exactly as the program sets them.
     // Only the main window's confirmed close ends the program: not the login closing before

@@ -27,8 +27,15 @@ struct OpcoesInicializacao
 // schema update, the main window and its event loop. Returns the process exit code.
 int ExecutaPrograma(const OpcoesInicializacao& opcoes = {});
 
-// What the program sets on the application before any window exists (ExecutaPrograma does it).
+// What the program sets on the application before any window exists (ExecutaPrograma does it):
+// Qt's own texts (context menus, standard buttons) in Brazilian Portuguese, like the program's,
+// and the Brazilian locale for dates and money when the system has none.
 void PreparaAplicacao();
+
+// Whether a system whose locale is named `systemLocaleName` (as QLocale::system().name() or the
+// environment gives it) has no locale of its own, C or POSIX as a fresh Debian leaves it, and the
+// program must read dates and money as pt_BR; a real locale, Brazilian or not, is kept.
+bool needsBrazilianLocale(const QString& systemLocaleName);
 
 // The title of the application and of the login window.
 QString TituloAplicacao();

@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("expression as column") << int(TNenhum) << "1=1 or nome"
                                               << "Igual"
                                               << "a" << false;
+        QTest::newRow("column with a final line break") << int(TNenhum) << "nome\n"
+                                                        << "Igual"
+                                                        << "a" << false;
         QTest::newRow("unknown word") << int(TNenhum) << "nome"
                                       << "Parecido"
                                       << "a" << false;

@@ -148,6 +148,48 @@ private slots:
         }
     }
 
+    void sslModeIsOneOfLibpqs_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<QString>("modo"); // empty: refused
+        QTest::newRow("absent") << QByteArray("[bd]\nhost=h\n") << "prefer";
+        QTest::newRow("blank") << QByteArray("[bd]\nsslmode=\n") << "prefer";
+        for (const QString& modo : ConnectionSettings::sslModes())
+            QTest::addRow("%s", qPrintable(modo))
+                << QStringLiteral("[bd]\nsslmode=%1\n").arg(modo).toUtf8() << modo;
+        QTest::newRow("any letter case") << QByteArray("[BD]\r\nSslMode = Verify-Full\r\n") << "verify-full";
+        QTest::newRow("unknown word") << QByteArray("[bd]\nsslmode=requer\n") << "";
+        QTest::newRow("boolean") << QByteArray("[bd]\nsslmode=true\n") << "";
+        QTest::newRow("two words") << QByteArray("[bd]\nsslmode=require verify-ca\n") << "";
+        QTest::newRow("option string") << QByteArray("[bd]\nsslmode=disable;host=x\n") << "";
+    }
+
+    void sslModeIsOneOfLibpqs()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(QString, modo);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"), arquivo + "[dadosbanco]\nsenha=pw\n");
+        const ArquivoIni ini(dir.path());
+        if (!modo.isEmpty()) {
+            QCOMPARE(ini.sslMode(), modo);
+            QCOMPARE(ini.conexaoServidor().sslMode, modo);
+            return;
+        }
+        try {
+            ini.conexaoServidor();
+            QFAIL("an unknown sslmode was accepted");
+        } catch (const ConfiguracaoInvalida& e) {
+            // Names the file, the key, the value and what it takes.
+            for (const QString& parte :
+                 {QDir::toNativeSeparators(ini.filePath()), QStringLiteral("[bd] sslmode"),
+                  QStringLiteral("disable, allow, prefer, require, verify-ca, verify-full")})
+                QVERIFY2(e.mensagem().contains(parte), qPrintable(e.mensagem()));
+            QVERIFY2(e.mensagem().contains(QString::fromUtf8(arquivo).section(QLatin1Char('='), 1).trimmed()),
+                     qPrintable(e.mensagem()));
+        }
+    }
+
     // arquivo.ini's own password needs no defaults.ini, even an empty one (trust logins).
     void ownPasswordNeedsNoDefaults_data()
     {

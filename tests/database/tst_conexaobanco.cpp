@@ -5,8 +5,10 @@
 #include "database/cFuncoesConexaoBanco.h"
 #include "database/schema/BaseSchema.h"
 #include "platform/data/Query.h"
+#include "platform/data/TransactionScope.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -168,6 +170,91 @@ private slots:
         QVERIFY2(ambiente.log().contains(textos.at(0)), qPrintable(ambiente.log()));
         QVERIFY(!DMConexao().DBPostgres().isOpen());
         QCOMPARE(DMListaBancos().QListaEmpresas().rowCount(), 0);
+    }
+
+    // [bd] sslmode goes to libpq as it is: the test server offers no TLS, so "require" is refused
+    // by libpq itself, while "prefer" (also when absent) and "disable" connect without it.
+    void sslmodeChegaAConexao_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("opcao"); // empty: the connection is refused
+        QTest::newRow("ausente") << QString() << "sslmode=prefer";
+        QTest::newRow("disable") << "sslmode=disable"
+                                 << "sslmode=disable";
+        QTest::newRow("prefer") << "sslmode=prefer"
+                                << "sslmode=prefer";
+        QTest::newRow("require") << "sslmode=require" << QString();
+    }
+
+    void sslmodeChegaAConexao()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, opcao);
+        AmbienteConexao ambiente(arquivoIniTeste(m_comEmpresa->name(), linha));
+        ScriptedDialogs dialogos;
+        if (opcao.isEmpty()) {
+            dialogos.answerAlerta(false).answerAlerta(false);
+            QVERIFY(!ConectarBanco());
+            QCOMPARE(dialogos.alertTexts().last(), kFalhaConexao);
+            QVERIFY2(ambiente.log().contains(QStringLiteral("SSL")), qPrintable(ambiente.log()));
+            return;
+        }
+        QVERIFY(ConectarBanco());
+        Connection& janelas = DMConexao().DBPostgres();
+        QVERIFY2(janelas.database().connectOptions().split(QLatin1Char(';')).contains(opcao),
+                 qPrintable(janelas.database().connectOptions()));
+        QCOMPARE(janelas.scalar(QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()")),
+                 QVariant(false));
+        QCOMPARE(minhasEmpresas().size(), 3); // the company list's sessions connected the same way
+    }
+
+    void sslmodeDesconhecidoNaoConecta()
+    {
+        AmbienteConexao ambiente(arquivoIniTeste(m_comEmpresa->name(), QStringLiteral("sslmode=exigir")));
+        ScriptedDialogs dialogos;
+        dialogos.answerAlerta(false).answerAlerta(false);
+        QVERIFY(!ConectarBanco());
+        const QStringList textos = dialogos.alertTexts();
+        QCOMPARE(textos.size(), 2);
+        QVERIFY2(textos.at(0).contains(QStringLiteral("[bd] sslmode")) &&
+                     textos.at(0).contains(QStringLiteral("\"exigir\"")),
+                 qPrintable(textos.at(0)));
+        QCOMPARE(textos.at(1), kFalhaConexao);
+        QVERIFY2(ambiente.log().contains(textos.at(0)), qPrintable(ambiente.log()));
+        QVERIFY(!DMConexao().DBPostgres().isOpen());
+    }
+
+    // A row that another program holds does not freeze the windows: their statement gives up
+    // after the lock time-out with lock_not_available.
+    void conexaoDasJanelasNaoEsperaLinhaPresa()
+    {
+        TestDatabase banco(TestDatabase::Template::Current, QStringLiteral("cb_presa"));
+        AmbienteConexao ambiente(arquivoIniTeste(banco.name()));
+        QVERIFY(ConectarBanco());
+        SelecionaBanco(banco.name());
+        Connection& janelas = DMConexao().DBPostgres();
+        const auto ajuste = [&janelas](const char* nome) {
+            return janelas
+                .scalar(QStringLiteral("select current_setting(:n)"), {{"n", QString::fromLatin1(nome)}})
+                .toString();
+        };
+        QCOMPARE(ajuste("lock_timeout"), QStringLiteral("10s"));
+        QCOMPARE(ajuste("statement_timeout"), QStringLiteral("1min"));
+
+        Connection outroPrograma(banco.settings());
+        TransactionScope transacao(outroPrograma);
+        outroPrograma.exec(QStringLiteral("select codemitente from emitente for update"));
+        QElapsedTimer tempo;
+        tempo.start();
+        try {
+            janelas.exec(QStringLiteral("update emitente set numero = '1'"));
+            QFAIL("o update esperou pela linha e passou");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("55P03"));
+            QVERIFY(!e.connectionLost());
+        }
+        QVERIFY(tempo.elapsed() < 40000);
+        QCOMPARE(janelas.scalar(QStringLiteral("select 1")).toInt(), 1);
     }
 
     // A database without a company: the registered company register is called; without one

@@ -63,25 +63,25 @@ private slots:
         QTest::addColumn<QString>("memo");
         const QVariant nenhum;
         QTest::newRow("text equal") << TipoFiltro::Texto << "Igual" << QVariant("D'Oeste") << "D'Oeste"
-                                    << " upper (\"nomecidade\") = upper(:filtro7)" << QVariant("D'Oeste")
+                                    << " upper (\"NomeCidade\") = upper(:filtro7)" << QVariant("D'Oeste")
                                     << "Cidade Igual D'Oeste";
         QTest::newRow("text different")
             << TipoFiltro::Texto << "Diferente" << QVariant("x") << "x"
-            << " upper (\"nomecidade\") <> upper(:filtro7)" << QVariant("x") << "Cidade Diferente x";
+            << " upper (\"NomeCidade\") <> upper(:filtro7)" << QVariant("x") << "Cidade Diferente x";
         QTest::newRow("text contains")
             << TipoFiltro::Texto << "Contém" << QVariant("so") << "so"
-            << " \"nomecidade\" ilike :filtro7 " << QVariant("%so%") << "Cidade Contém so";
+            << " \"NomeCidade\" ilike :filtro7 " << QVariant("%so%") << "Cidade Contém so";
         const QStringList numeros = {"Maior ou Igual", "Menor ou Igual", "Maior",
                                      "Menor",          "Igual",          "Diferente"};
         const QStringList sinais = {">=", "<=", ">", "<", "=", "<>"};
         for (int i = 0; i < numeros.size(); ++i) {
             QTest::addRow("integer %s", qPrintable(numeros[i]))
                 << TipoFiltro::Inteiro << numeros[i] << QVariant(qlonglong(12)) << "12"
-                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(qlonglong(12))
+                << QStringLiteral(" \"NomeCidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(qlonglong(12))
                 << QStringLiteral("Cidade %1 12").arg(numeros[i]);
             QTest::addRow("decimal %s", qPrintable(numeros[i]))
                 << TipoFiltro::Decimal << numeros[i] << QVariant(2.5) << "2,5"
-                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(2.5)
+                << QStringLiteral(" \"NomeCidade\" %1 :filtro7 ").arg(sinais[i]) << QVariant(2.5)
                 << QStringLiteral("Cidade %1 2,5").arg(numeros[i]);
         }
         const QStringList datas = {"Igual", "Menor ou Igual", "Menor", "Maior", "Maior ou Igual"};
@@ -89,12 +89,12 @@ private slots:
         for (int i = 0; i < datas.size(); ++i)
             QTest::addRow("date %s", qPrintable(datas[i]))
                 << TipoFiltro::Data << datas[i] << QVariant(QDate(2024, 3, 1)) << "01/03/2024"
-                << QStringLiteral(" \"nomecidade\" %1 :filtro7 ").arg(sinaisData[i])
+                << QStringLiteral(" \"NomeCidade\" %1 :filtro7 ").arg(sinaisData[i])
                 << QVariant(QDate(2024, 3, 1)) << QStringLiteral("Cidade %1 01/03/2024").arg(datas[i]);
         QTest::newRow("option checked") << TipoFiltro::Opcao << "" << QVariant(true) << ""
-                                        << " \"nomecidade\" is true " << nenhum << "Cidade Sim";
+                                        << " \"NomeCidade\" is true " << nenhum << "Cidade Sim";
         QTest::newRow("option not checked") << TipoFiltro::Opcao << "" << QVariant(false) << ""
-                                            << " \"nomecidade\" is false " << nenhum << "Cidade Não";
+                                            << " \"NomeCidade\" is false " << nenhum << "Cidade Não";
     }
 
     void conditionsOfTheDialogs()
@@ -318,6 +318,39 @@ private slots:
                        condicao(filtros, q, TipoFiltro::Texto, QStringLiteral("user"),
                                 QStringLiteral("Igual"), QStringLiteral("mt")));
         QCOMPARE(nomesCidades(q), (QStringList{"Cuiabá", "Sinop", "Sorriso"}));
+    }
+
+    void columnWithCapitalsIsFiltered()
+    {
+        m_conn->exec(QStringLiteral("create table produto (\"CodProduto\" integer primary key, "
+                                    "\"NomeGrande\" varchar(40), \"Preco\" numeric(10,2))"));
+        m_conn->exec(QStringLiteral("insert into produto values (1, 'Pastel', 8), (2, 'Pão de Queijo', 5),"
+                                    " (3, 'Pizza', 60)"));
+        Query q(*m_conn);
+        q.setSql(QStringLiteral("select * from produto"));
+        q.setIndexFieldNames(QStringLiteral("CodProduto"));
+        DataSource ds(&q);
+        TDBGridC grade;
+        grade.setDataSource(&ds);
+        q.open();
+        // The columns as the search window offers them, with the names the fields report.
+        FiltrosPesquisa filtros;
+        for (const ColunaPesquisa& coluna : MontaColunasPesquisa(grade)) {
+            if (coluna.campo == QLatin1String("NomeGrande"))
+                AplicaCondicao(q, q.sql(), filtros,
+                               condicao(filtros, q, TipoFiltro::Texto, coluna.campo, QStringLiteral("Contém"),
+                                        QStringLiteral("p")));
+            if (coluna.campo == QLatin1String("Preco"))
+                AplicaCondicao(
+                    q, q.sql(), filtros,
+                    condicao(filtros, q, TipoFiltro::Decimal, coluna.campo, QStringLiteral("Menor"), 10.0));
+        }
+        QCOMPARE(filtros.clausula,
+                 QStringLiteral(" where  \"NomeGrande\" ilike :filtro1  and  \"Preco\" < :filtro2 "));
+        const int nome = q.fieldByName(QStringLiteral("NomeGrande")).index();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.textAt(0, nome), QStringLiteral("Pastel"));
+        QCOMPARE(q.textAt(1, nome), QStringLiteral("Pão de Queijo"));
     }
 
     void injectionPayloadsAreValues_data()

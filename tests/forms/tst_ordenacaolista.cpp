@@ -179,6 +179,28 @@ private slots:
         QCOMPARE(nomeAtual(), QStringLiteral("Bom Jesus"));
     }
 
+    // Two columns in one position (left by a move across a gap) sort as the column list shows
+    // them, by code, whatever order the server happens to keep the rows in.
+    void columnsInTheSamePositionFollowTheirCode()
+    {
+        const int codigo = ordenacao(QStringLiteral("Empate"), true, {});
+        const int primeiro =
+            consulta(QStringLiteral("select nextval('ordenacaocampo_codordenacaocampo_seq')")).toInt();
+        // Stored in the other order: the higher code first.
+        for (const auto& [campo, chave] : {std::pair{"nomecidade", primeiro + 1}, std::pair{"uf", primeiro}})
+            banco().exec(
+                QStringLiteral("insert into ordenacaocampo (codordenacaocampo, codordenacao, campo, caption,"
+                               " decrescente, posicao) values (:k, :o, :c, :c, :d, 1)"),
+                {{QStringLiteral("k"), chave},
+                 {QStringLiteral("o"), codigo},
+                 {QStringLiteral("c"), QString::fromLatin1(campo)},
+                 {QStringLiteral("d"), chave == primeiro}});
+        int ultima = codigo;
+        CarregaOrdenacaoLista(QStringLiteral("Cidade"), *m_ordenacoes, m_lookup.get(), ultima, m_grade.get());
+        QCOMPARE(m_cidades->indexFieldNames(), QStringLiteral(" uf DESC , nomecidade"));
+        QCOMPARE(m_cidades->textAt(0, 1), QStringLiteral("Porto Velho"));
+    }
+
     void aFieldTheListDoesNotHaveIsLeftOutAndLoggedOnce()
     {
         const int codigo = ordenacao(

@@ -123,25 +123,39 @@ private slots:
         QVERIFY(!VerificaCamposObrigatorios(&form));
     }
 
+    // Bom Jesus (code 4) has no state here. A new row is in the state `uf`.
     void duplicates_data()
     {
         QTest::addColumn<bool>("novo");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<bool>("porUf");
+        QTest::addColumn<QVariant>("uf");
         QTest::addColumn<QString>("mensagem"); // empty: no duplicate
-        QTest::newRow("capitals match")
-            << true << "nomecidade" << QVariant("SINOP") << false << "Cidade SINOP já Informado no Código 2";
+        const QVariant rs(QStringLiteral("RS")), semUf;
+        QTest::newRow("capitals match") << true << "nomecidade" << QVariant("SINOP") << false << rs
+                                        << "Cidade SINOP já Informado no Código 2";
         QTest::newRow("apostrophe") << true << "nomecidade" << QVariant("alta floresta d'oeste") << false
-                                    << "Cidade alta floresta d'oeste já Informado no Código 3";
+                                    << rs << "Cidade alta floresta d'oeste já Informado no Código 3";
         QTest::newRow("a new row compares its key too")
-            << true << "codcidade" << QVariant(4) << false << "Código 4 já Informado no Código 4";
+            << true << "codcidade" << QVariant(4) << false << rs << "Código 4 já Informado no Código 4";
         QTest::newRow("the edited row is left out")
-            << false << "nomecidade" << QVariant("cuiaba") << false << "";
-        QTest::newRow("edited into another row's name")
-            << false << "nomecidade" << QVariant("Sinop") << false << "Cidade Sinop já Informado no Código 2";
+            << false << "nomecidade" << QVariant("cuiaba") << false << rs << "";
+        QTest::newRow("edited into another row's name") << false << "nomecidade" << QVariant("Sinop") << false
+                                                        << rs << "Cidade Sinop já Informado no Código 2";
         QTest::newRow("same name in another state")
-            << true << "nomecidade" << QVariant("Bom Jesus") << true << "";
+            << true << "nomecidade" << QVariant("Sinop") << true << rs << "";
+        QTest::newRow("same name in the same state")
+            << true << "nomecidade" << QVariant("sinop") << true << QVariant("MT")
+            << "Cidade sinop já Informado no Código 2";
+        // No parent value: compared with the other rows that have none, and only with them.
+        QTest::newRow("no state, a city without state")
+            << true << "nomecidade" << QVariant("BOM JESUS") << true << semUf
+            << "Cidade BOM JESUS já Informado no Código 4";
+        QTest::newRow("no state, a city of a state")
+            << true << "nomecidade" << QVariant("Sinop") << true << semUf << "";
+        QTest::newRow("a state, a city without state")
+            << true << "nomecidade" << QVariant("Bom Jesus") << true << QVariant("PI") << "";
     }
 
     void duplicates()
@@ -150,11 +164,13 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QVariant, valor);
         QFETCH(bool, porUf);
+        QFETCH(QVariant, uf);
         QFETCH(QString, mensagem);
+        conexao().exec(QStringLiteral("update cidade set uf = null where codcidade = 4"));
         auto q = cidades();
         if (novo) {
             q->append();
-            q->fieldByName(QStringLiteral("uf")).setValue(QStringLiteral("RS"));
+            q->fieldByName(QStringLiteral("uf")).setValue(uf);
         } else {
             q->edit(); // Cuiaba, code 1
         }
@@ -199,29 +215,65 @@ private slots:
                                           QStringLiteral("uf"), &form));
     }
 
-    void sequenceGoesBackOnlyWhenNobodyDrewAfter()
+    // Keys 1 to 4 are taken when each row starts; `sorteados` more are drawn by register windows
+    // (the sequence serves every session alike), then one key is given back, its row deleted first
+    // when `apaga`.
+    void sequenceGivesBackOnlyTheLastKeyDrawn_data()
     {
-        // Keys 1 to 4 are taken; 5 is drawn for a row that is abandoned.
-        QCOMPARE(proximoCodigo(), 5);
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 5);
+        QTest::addColumn<int>("sorteados");
+        QTest::addColumn<bool>("apaga");
+        QTest::addColumn<qint64>("devolvido");
+        QTest::addColumn<qint64>("proximo");
+        QTest::newRow("the one key drawn, cancelled") << 1 << false << qint64(5) << qint64(5);
+        // A drew 5, B drew 6: B cancels and 6 comes back; A's 5 is never handed out again.
+        QTest::newRow("the later of two windows cancels") << 2 << false << qint64(6) << qint64(6);
+        // A cancels 5 after B drew 6: the sequence stays at 6.
+        QTest::newRow("the earlier of two windows cancels") << 2 << false << qint64(5) << qint64(7);
+        QTest::newRow("the highest code deleted") << 0 << true << qint64(4) << qint64(4);
+        QTest::newRow("a lower code deleted") << 0 << true << qint64(2) << qint64(5);
+        QTest::newRow("the highest code deleted after a draw") << 1 << true << qint64(4) << qint64(6);
+        QTest::newRow("a key never drawn") << 0 << false << qint64(9) << qint64(5);
+    }
 
-        // Another session drew 6 after our 5: giving 5 back would hand out 6 twice.
-        QCOMPARE(proximoCodigo(), 6);
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 7);
+    void sequenceGivesBackOnlyTheLastKeyDrawn()
+    {
+        QFETCH(int, sorteados);
+        QFETCH(bool, apaga);
+        QFETCH(qint64, devolvido);
+        QFETCH(qint64, proximo);
+        Connection outraJanela(m_banco->settings());
+        for (int i = 0; i < sorteados; ++i)
+            (i % 2 ? outraJanela : conexao()).exec(QStringLiteral("select nextval('cidade_codcidade_seq')"));
+        if (apaga)
+            conexao().exec(QStringLiteral("delete from cidade where codcidade = :c"),
+                           {{QStringLiteral("c"), devolvido}});
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), devolvido);
+        QCOMPARE(proximoCodigo(), proximo);
+    }
 
-        // The last row deleted: its key comes back.
-        conexao().exec(
-            QStringLiteral("insert into cidade (codcidade, nomecidade, uf) values (8, 'Nova', 'MT')"));
-        QCOMPARE(proximoCodigo(), 8);
-        conexao().exec(QStringLiteral("delete from cidade where codcidade = 8"));
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 8);
+    // The last rows deleted one after the other each give their key back, down to the first.
+    void everyLastRowDeletedGivesItsKeyBack()
+    {
+        for (qint64 codigo = 4; codigo >= 1; --codigo) {
+            conexao().exec(QStringLiteral("delete from cidade where codcidade = :c"),
+                           {{QStringLiteral("c"), codigo}});
+            AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), codigo);
+        }
+        QCOMPARE(proximoCodigo(), 1);
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 1);
+        QCOMPARE(proximoCodigo(), 1);
+        // Drawn and not given back: the next draw follows it.
+        QCOMPARE(proximoCodigo(), 2);
+    }
+
+    void aRefusedNameIsLoggedAndShown()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade; drop table cidade"), 4);
+        QCOMPARE(dialogs.alertTexts().size(), 1);
+        QVERIFY(m_ambiente->log().contains(QStringLiteral("AtualizaSequencia")));
         QCOMPARE(proximoCodigo(), 5);
-
-        conexao().exec(QStringLiteral("delete from cidade"));
-        AtualizaSequencia(QStringLiteral("cidade"), QStringLiteral("codcidade"), 5);
-        QCOMPARE(proximoCodigo(), 6); // an empty table leaves the sequence
     }
 
     void searchResultIsFoundAndChosen()

@@ -61,7 +61,7 @@ private slots:
         ConnectionSettings s = banco.settings();
         Connection padrao(s);
         QCOMPARE(keepalive(padrao), (QList<int>{1, 30, 10, 3}));
-        // The window's connection keeps the server's own limits.
+        // A connection not told otherwise keeps the server's own limits.
         QCOMPARE(ajuste(padrao, "lock_timeout"), QStringLiteral("0"));
         s.keepalivesIdleSeconds = 7;
         s.keepalivesIntervalSeconds = 2;
@@ -88,6 +88,28 @@ private slots:
         c.derrubaConexoes();
         t.dm.VerificaSessao();
         QCOMPARE(limites(), esperados);
+    }
+
+    // The worker connects as the windows do: the test server offers no TLS, so a session that
+    // requires it is refused by libpq, and one that does not use it runs without.
+    void sessaoDoTrabalhadorComSslmode()
+    {
+        CenarioIfood c;
+        ConnectionSettings banco = c.banco().settings();
+        banco.sslMode = QStringLiteral("require");
+        TDMIfood exige(TDMIfood::ConexaoTrabalhador(banco, c.configuracao()));
+        try {
+            exige.VerificaSessao();
+            QFAIL("uma sessão sem TLS foi aceita");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("SSL")), qPrintable(e.message()));
+        }
+        banco.sslMode = QStringLiteral("disable");
+        TDMIfood dispensa(TDMIfood::ConexaoTrabalhador(banco, c.configuracao()));
+        QCOMPARE(dispensa.conexao().scalar(
+                     QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()")),
+                 QVariant(false));
+        QVERIFY(dispensa.conexao().database().connectOptions().contains(QStringLiteral("sslmode=disable")));
     }
 
     void comandoLongoInterrompido()

@@ -150,6 +150,25 @@ private slots:
         QCOMPARE(historicos(QStringLiteral("Exclusão")), 0);
     }
 
+    void deletingTheHighestCodeGivesItBack()
+    {
+        const int codigo =
+            consultaBanco(QStringLiteral("insert into cidade (nomecidade, uf) values ('Sorriso', 'MT')"
+                                         " returning codcidade"))
+                .toInt();
+        lista().refresh();
+        QVERIFY(lista().locate(QStringLiteral("codcidade"), codigo));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true); // the question
+        UCCidade::Excluir(fonte());
+        QCOMPARE(consulta(m_sessao->banco(),
+                          QStringLiteral("select count(*) from cidade where codcidade = :c"),
+                          {{QStringLiteral("c"), codigo}})
+                     .toInt(),
+                 0);
+        QCOMPARE(consultaBanco(QStringLiteral("select nextval('cidade_codcidade_seq')")).toInt(), codigo);
+    }
+
     void aDeletionMovesToTheRowAbove_data()
     {
         QTest::addColumn<int>("excluida");

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +81,52 @@ class TestInicializacao : public QObject
     Q_OBJECT
 
 private slots:
+    void brazilianLocaleOnlyWhereTheSystemHasNone_data()
+    {
+        QTest::addColumn<QString>("sistema");
+        QTest::addColumn<bool>("brasil");
+        QTest::newRow("C") << "C" << true;
+        QTest::newRow("POSIX") << "POSIX" << true;
+        QTest::newRow("C with a codeset") << "C.UTF-8" << true;
+        QTest::newRow("none named") << "" << true;
+        QTest::newRow("en_US") << "en_US" << false;
+        QTest::newRow("en_US with a codeset") << "en_US.UTF-8" << false;
+        QTest::newRow("pt_BR") << "pt_BR" << false;
+        QTest::newRow("pt_PT") << "pt_PT" << false;
+        QTest::newRow("de_DE with a modifier") << "de_DE@euro" << false;
+    }
+
+    void brazilianLocaleOnlyWhereTheSystemHasNone()
+    {
+        QFETCH(QString, sistema);
+        QFETCH(bool, brasil);
+        QCOMPARE(needsBrazilianLocale(sistema), brasil);
+    }
+
+    // Qt's own texts read Portuguese, and dates read as in Brazil unless the system has a locale.
+    void qtTextsAndDatesArePortuguese()
+    {
+        const QLocale antes;
+        PreparaAplicacao();
+        const QLocale depois;
+        QLocale::setDefault(antes);
+        QDialogButtonBox botoes(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(botoes.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+        QLineEdit edicao;
+        const std::unique_ptr<QMenu> menu(edicao.createStandardContextMenu());
+        QStringList textos;
+        for (const QAction* a : menu->actions())
+            textos << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+        QVERIFY2(textos.contains(QStringLiteral("&Desfazer")) &&
+                     textos.contains(QStringLiteral("Selecionar tudo")),
+                 qPrintable(textos.join(QLatin1Char('|'))));
+        if (needsBrazilianLocale(QLocale::system().name()))
+            QCOMPARE(depois.toString(QDate(2026, 12, 13), QLocale::ShortFormat),
+                     QStringLiteral("13/12/2026"));
+        else
+            QCOMPARE(depois.name(), QLocale::system().name());
+    }
+
     void secondStartOnlyShowsTheMessage()
     {
         TempAppDir dir;

@@ -23,6 +23,8 @@ QString connectOptions(const ConnectionSettings& s)
         options << QStringLiteral("application_name=%1").arg(name);
     }
     options << QStringLiteral("connect_timeout=%1").arg(s.connectTimeoutSeconds);
+    if (!s.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=%1").arg(s.sslMode);
     options << QStringLiteral("keepalives=1")
             << QStringLiteral("keepalives_idle=%1").arg(s.keepalivesIdleSeconds)
             << QStringLiteral("keepalives_interval=%1").arg(s.keepalivesIntervalSeconds)
@@ -38,6 +40,14 @@ QString connectOptions(const ConnectionSettings& s)
     return options.join(QLatin1Char(';'));
 }
 } // namespace
+
+const QStringList& ConnectionSettings::sslModes()
+{
+    static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes;
+}
 
 Connection::Connection(const ConnectionSettings& settings)
     : m_name(nextConnectionName()), m_settings(settings)

@@ -30,9 +30,27 @@ struct ConnectionSettings
     int keepalivesIdleSeconds = 30;
     int keepalivesIntervalSeconds = 10;
     int keepalivesCount = 3;
+    // libpq's sslmode; "prefer" takes TLS whenever the server offers it.
+    QString sslMode = QStringLiteral("prefer");
     // Session limits set at every (re)open; 0 keeps the server's own.
     int lockTimeoutMs = 0;
     int statementTimeoutMs = 0;
+
+    // The bounds of a session that someone waits on (a window, the iFood worker): a row held by
+    // another program fails the statement with SQLSTATE 55P03 after this instead of freezing it...
+    static constexpr int BoundedLockTimeoutMs = 10000;
+    // ...and no statement runs longer than this (57014).
+    static constexpr int BoundedStatementTimeoutMs = 60000;
+    ConnectionSettings& boundWaits(int lockMs = BoundedLockTimeoutMs,
+                                   int statementMs = BoundedStatementTimeoutMs)
+    {
+        lockTimeoutMs = lockMs;
+        statementTimeoutMs = statementMs;
+        return *this;
+    }
+
+    // The values libpq takes for sslmode.
+    static const QStringList& sslModes();
 };
 
 // One PostgreSQL connection, used on the thread that created it. A connection lost

@@ -9,7 +9,8 @@
 
 bool isPlainIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    // \z, not $: $ also matches before a final line break.
+    static const QRegularExpression re(QStringLiteral("\\A[a-z_][a-z0-9_]*\\z"));
     return re.match(name).hasMatch();
 }
 

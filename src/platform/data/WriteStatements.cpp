@@ -3,6 +3,8 @@
 #include "platform/data/DbError.h"
 #include "platform/data/SqlSupport.h"
 
+#include <algorithm>
+
 namespace {
 // Adds a value to the statement's parameters and answers its placeholder.
 QString bind(WriteStatement& s, const QVariant& value)
@@ -28,6 +30,14 @@ QString checkedIdentifier(const QString& name)
     if (!isPlainIdentifier(name))
         throw DbError(QStringLiteral("Nome \"%1\" não pode ser usado em SQL").arg(name));
     return name;
+}
+
+QString quotedColumn(const QString& name)
+{
+    // ASCII only: a few other letters (the Kelvin sign) lower-case into [a-z].
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    checkedIdentifier(ascii ? name.toLower() : name);
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 bool valueChanged(Field::Kind kind, const QVariant& before, const QVariant& after)

@@ -39,6 +39,10 @@ struct WriteStatement
 // Throws DbError when the name is not [a-z_][a-z0-9_]*.
 QString checkedIdentifier(const QString& name);
 
+// The name double-quoted exactly as a field reports it, capitals kept, so it names that column
+// and never a keyword or a function. Throws DbError unless it is [a-z_][a-z0-9_]* after lower-casing.
+QString quotedColumn(const QString& name);
+
 // Whether a value differs from another of the same field, as a write sees it (null differs
 // from every value).
 bool valueChanged(Field::Kind kind, const QVariant& before, const QVariant& after);

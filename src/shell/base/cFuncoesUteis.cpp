@@ -131,7 +131,8 @@ QString FloatParaTextoPonto(double valor)
 {
     QLocale sistema;
     sistema.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString texto = sistema.toString(valor, 'g', QLocale::FloatingPointShortest);
+    // Fixed notation: the text goes into SQL, where "1e+05" would read as another number.
+    QString texto = sistema.toString(valor, 'f', QLocale::FloatingPointShortest);
     const qsizetype virgula = texto.indexOf(QLatin1Char(','));
     if (virgula >= 0)
         texto[virgula] = QLatin1Char('.');

@@ -143,6 +143,12 @@ private slots:
         QTest::newRow("column with a blank") << "cidade"
                                              << "nome cidade"
                                              << "codcidade" << true << true << false;
+        QTest::newRow("table with a final line break") << "cidade\n"
+                                                       << "nomecidade"
+                                                       << "codcidade" << true << true << true;
+        QTest::newRow("column with a final line break") << "cidade"
+                                                        << "nome\n"
+                                                        << "codcidade" << true << true << false;
         QTest::newRow("key with a comment") << "cidade"
                                             << "nomecidade"
                                             << "codcidade--" << false << true << true;
@@ -176,6 +182,40 @@ private slots:
             fails([&] { updateStatement(table, columns, {QStringLiteral("x")}, {QStringLiteral("y")}, k); }),
             updateFails);
         QCOMPARE(fails([&] { deleteStatement(table, k); }), deleteFails);
+    }
+
+    void quotedColumnKeepsTheNameAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted"); // empty: refused
+        QTest::newRow("lower case") << "nomecidade"
+                                    << "\"nomecidade\"";
+        QTest::newRow("capitals") << "NomeGrande"
+                                  << "\"NomeGrande\"";
+        QTest::newRow("keyword") << "user"
+                                 << "\"user\"";
+        QTest::newRow("underscore and digits") << "_Campo2"
+                                               << "\"_Campo2\"";
+        QTest::newRow("quote inside") << "Nome\"Grande"
+                                      << "";
+        QTest::newRow("final line break") << "NomeGrande\n"
+                                          << "";
+        QTest::newRow("blank") << "Nome Grande"
+                               << "";
+        QTest::newRow("leading digit") << "2Campo"
+                                       << "";
+        QTest::newRow("kelvin sign") << QStringLiteral("\u212Aelvin") << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void quotedColumnKeepsTheNameAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, quoted);
+        if (quoted.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(DbError, quotedColumn(name));
+        else
+            QCOMPARE(quotedColumn(name), quoted);
     }
 
     void keyNeededOnlyForAWrite()

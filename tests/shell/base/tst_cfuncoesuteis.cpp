@@ -162,6 +162,15 @@ private slots:
         QTest::newRow("inteiro") << 1234567.0 << "1234567";
         QTest::newRow("negativo") << -0.25 << "-0.25";
         QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("cem mil") << 100000.0 << "100000";
+        QTest::newRow("um milhao") << 1e6 << "1000000";
+        QTest::newRow("grande") << 1e15 << "1000000000000000";
+        QTest::newRow("grande fracionario") << 123456789.125 << "123456789.125";
+        QTest::newRow("negativo grande") << -2500000.0 << "-2500000";
+        QTest::newRow("pequeno") << 0.0001 << "0.0001";
+        QTest::newRow("muito pequeno") << 0.00000125 << "0.00000125";
+        QTest::newRow("negativo pequeno") << -0.000005 << "-0.000005";
+        QTest::newRow("fracao longa") << 0.1 << "0.1";
     }
 
     void floatParaTextoPonto()
