@@ -10,6 +10,7 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "platform/data/TransactionScope.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +178,33 @@ private slots:
         QCOMPARE(banco(QStringLiteral("select nomecidade from cidade where codcidade = 3")).toString(),
                  QStringLiteral("Sinop Nova"));
         QVERIFY(registro().contains(QStringLiteral("terminat")));
+    }
+
+    // A city held by another program: the save gives up after the lock time-out instead of
+    // freezing the window, says so, and the user's values stay for another try.
+    void aRecordLockedElsewhereIsSaidSo()
+    {
+        Connection outro(testServerSettings(m_sessao->banco()));
+        auto trava = std::make_unique<TransactionScope>(outro);
+        outro.exec(QStringLiteral("select 1 from cidade where codcidade = 1 for update"));
+        QVERIFY(lista().locate(QStringLiteral("codcidade"), 1));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        QStringList vistos;
+        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+            ativa(j);
+            digitaEm(j.edtCidade, QStringLiteral("Cuiaba Travada"));
+            clica(j.BtnConfirmar);
+            vistos = dialogs.alertTexts();
+            QVERIFY(j.isVisible());
+            QCOMPARE(j.edtCidade->text(), QStringLiteral("Cuiaba Travada"));
+            trava.reset();
+            clica(j.BtnConfirmar);
+        });
+        UCCidade::Alterar(fonte());
+        QCOMPARE(vistos, QStringList{"O registro está em uso por outro usuário. Aguarde e tente novamente."});
+        QCOMPARE(banco(QStringLiteral("select nomecidade from cidade where codcidade = 1")).toString(),
+                 QStringLiteral("Cuiaba Travada"));
     }
 
     // "Excluir" clicked in the list: the row goes with its history; when reading the list
