@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -90,11 +91,9 @@ TFHistoricoPadrao::TFHistoricoPadrao(QWidget* parent) : ModalDialog(parent, Qt::
     pagina->addLayout(filtros);
 
     connect(btnFiltroData, &QPushButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
-    // Only a click of the user counts, not the button going back to "Logado".
-    connect(rbUsuarioTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgUsuarioClick);
-    connect(rbUsuarioLogado, &QRadioButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
-    connect(rbRegistroSelecionado, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
-    connect(rbRegistroTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
+    // A change of choice counts, once per change; a click on the item already chosen does not.
+    connect(rbUsuarioTodos, &QRadioButton::toggled, this, &TFHistoricoPadrao::rgUsuarioClick);
+    connect(rbRegistroTodos, &QRadioButton::toggled, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
     connect(edtFiltro, &QLineEdit::textChanged, this, &TFHistoricoPadrao::edtFiltroChange);
     connect(DGLista, &QAbstractItemView::doubleClicked, this, &TFHistoricoPadrao::abreVisualizacao);
 }
@@ -111,8 +110,13 @@ void TFHistoricoPadrao::showEvent(QShowEvent* event)
         const auto [inicio, fim] = MesDe(QDate::currentDate());
         dtInicial->setDate(inicio);
         dtFinal->setDate(fim);
-        rbUsuarioLogado->setChecked(true);
-        rbRegistroSelecionado->setChecked(true);
+        {
+            // Back to the first items without asking or telling anything: one filter follows.
+            const QSignalBlocker usuarios(rbUsuarioTodos);
+            const QSignalBlocker registros(rbRegistroTodos);
+            rbUsuarioLogado->setChecked(true);
+            rbRegistroSelecionado->setChecked(true);
+        }
         FiltrarHistoricoRegistro();
     } catch (const std::exception& e) {
         registraErro(QStringLiteral("FormShow"), e);
@@ -142,23 +146,34 @@ void TFHistoricoPadrao::FiltrarHistoricoRegistro()
 
 void TFHistoricoPadrao::rgUsuarioClick()
 {
-    try {
-        if (!SolicitarLiberacaoADM(QString(), QString()))
+    if (rbUsuarioTodos->isChecked()) {
+        // Going back to "Logado" is no change of its own to react to.
+        const auto voltaAoLogado = [this] {
+            const QSignalBlocker semReacao(rbUsuarioTodos);
             rbUsuarioLogado->setChecked(true);
-    } catch (const std::exception& e) {
-        rbUsuarioLogado->setChecked(true);
-        registraErro(QStringLiteral("rgUsuarioClick"), e);
+        };
+        try {
+            if (!SolicitarLiberacaoADM(QString(), QString()))
+                voltaAoLogado();
+        } catch (const std::exception& e) {
+            voltaAoLogado();
+            registraErro(QStringLiteral("rgUsuarioClick"), e);
+        }
     }
     FiltrarHistoricoRegistro();
 }
 
 void TFHistoricoPadrao::rgFiltroRegistroClick()
 {
-    ExibeAlerta(rbRegistroSelecionado->isChecked()
-                    ? QStringLiteral("Será Exibido o Histórico do Item Selecionado na Lista Principal!")
-                    : QStringLiteral("Será Exibido o Histórico de todos os Itens deste Módulo!"),
-                TAPressioneESC);
-    FiltrarHistoricoRegistro();
+    try {
+        ExibeAlerta(rbRegistroSelecionado->isChecked()
+                        ? QStringLiteral("Será Exibido o Histórico do Item Selecionado na Lista Principal!")
+                        : QStringLiteral("Será Exibido o Histórico de todos os Itens deste Módulo!"),
+                    TAPressioneESC);
+        FiltrarHistoricoRegistro();
+    } catch (const std::exception& e) {
+        registraErro(QStringLiteral("rgFiltroRegistroClick"), e);
+    }
 }
 
 void TFHistoricoPadrao::edtFiltroChange()
@@ -205,4 +220,12 @@ void ConfiguraHistorico(Query& historico, const QString& colunaRegistro, const Q
     };
     for (const auto& [campo, titulo] : titulos)
         historico.setDisplayLabel(campo, titulo);
+    // Widths in characters.
+    const std::pair<QString, int> larguras[] = {
+        {QString::fromLatin1(kCampoDataHora), 18}, {QStringLiteral("fhnome"), 20},
+        {QStringLiteral("codregistro"), 6},        {colunaRegistro, 35},
+        {QStringLiteral("tipoalteracao"), 9},
+    };
+    for (const auto& [campo, largura] : larguras)
+        historico.setDisplayWidth(campo, largura);
 }
