@@ -26,12 +26,22 @@ bool listaVazia(DataSource* lista)
 }
 } // namespace
 
+QString NomeFuncao(const ConstantesModulo& c, const QString& operacao)
+{
+    if (c.nomeNasFuncoes.isEmpty())
+        return operacao;
+    static const QStringList passosDoCadastro = {QStringLiteral("Novo"), QStringLiteral("Alterar"),
+                                                 QStringLiteral("Excluir"), QStringLiteral("Gravar"),
+                                                 QStringLiteral("Cancelar")};
+    return passosDoCadastro.contains(operacao) ? c.nomeNasFuncoes + operacao : operacao + c.nomeNasFuncoes;
+}
+
 void Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho)
 {
     try {
         trabalho();
     } catch (const std::exception& e) {
-        GravaLogErro(c.modulo, c.tabela, true, QString::fromUtf8(e.what()), c.prefixoFuncao + funcao);
+        GravaLogErro(c.modulo, c.tabela, true, QString::fromUtf8(e.what()), NomeFuncao(c, funcao));
     }
 }
 
@@ -57,7 +67,7 @@ ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::funct
 
 void ControladorCadastro::registraErro(const QString& funcao, const std::exception& e) const
 {
-    GravaLogErro(m_c.modulo, m_c.tabela, true, QString::fromUtf8(e.what()), m_c.prefixoFuncao + funcao);
+    GravaLogErro(m_c.modulo, m_c.tabela, true, QString::fromUtf8(e.what()), NomeFuncao(m_c, funcao));
 }
 
 bool ControladorCadastro::abreRegistro(const QVariant& codigo)
@@ -110,13 +120,15 @@ void ControladorCadastro::Alterar(DataSource* lista)
 
 void ControladorCadastro::ChamaCadastro(DataSource* lista)
 {
-    std::unique_ptr<RegisterDialog> janela(m_criaJanela());
-    m_janela = janela.get();
-    janela->ListaChamada = lista;
-    DesabilitaCamposTabela(m_c.modulo, m_registro());
-    janela->exec();
-    janela.reset();
-    LiberaMemoria();
+    Registrando(m_c, QStringLiteral("ChamaCadastro"), [&] {
+        std::unique_ptr<RegisterDialog> janela(m_criaJanela());
+        m_janela = janela.get();
+        janela->ListaChamada = lista;
+        DesabilitaCamposTabela(m_c.modulo, m_registro());
+        janela->exec();
+        janela.reset();
+        LiberaMemoria();
+    });
 }
 
 bool ControladorCadastro::Gravar(AposGravar depois)
@@ -219,7 +231,7 @@ void ControladorCadastro::Excluir(DataSource* lista)
             l.locate(m_c.chave, destino);
     } catch (const std::exception& e) {
         GravaLogErro(m_c.modulo, m_c.tabela, false, QString::fromUtf8(e.what()),
-                     m_c.prefixoFuncao + QStringLiteral("Excluir"));
+                     NomeFuncao(m_c, QStringLiteral("Excluir")));
         m_registro().cancelUpdates();
         ExibeAlerta(m_c.falhaExclusao, TAPressioneESC);
     }
