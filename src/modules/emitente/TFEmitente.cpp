@@ -108,6 +108,8 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         pesquisa = new QPushButton(QStringLiteral("..."), this);
         pesquisa->setObjectName(nomeBotao);
         pesquisa->setAutoDefault(false);
+        // Only as wide as its "...", so that the window fits a 1024-pixel screen.
+        pesquisa->setFixedWidth(pesquisa->fontMetrics().horizontalAdvance(pesquisa->text()) + 16);
         grade->addWidget(pesquisa, linha, coluna + 2);
         l->set_02Titulo(titulo(texto, l));
         l->set_01Obrigatorio(true);
