@@ -9,7 +9,12 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
+
+namespace {
+const char* const kTeclaDoBotao = "teclaDoBotao";
+} // namespace
 
 PreVisualizaTeclas::PreVisualizaTeclas(QWidget* janela, Tratador trata)
     : QObject(janela), m_janela(janela), m_trata(std::move(trata))
@@ -54,11 +59,11 @@ TDBGridC* CriaGradeLista(QWidget* pai)
 }
 
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
-                            const QString& dica, const QString& unidade, std::function<void()> clique)
+                            int tecla, const QString& unidade, std::function<void()> clique)
 {
     auto* botao = new QPushButton(legenda, pai);
     botao->setObjectName(nome);
-    botao->setToolTip(dica);
+    AtribuiTecla(botao, tecla);
     botao->setAutoDefault(false);
     botao->setFocusPolicy(Qt::NoFocus); // a click leaves the focus where the user was typing
     barra->addWidget(botao);
@@ -73,10 +78,19 @@ bool TeclaSimples(const QKeyEvent& tecla, int codigo)
     return tecla.key() == codigo && (tecla.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas)
+void AtribuiTecla(QPushButton* botao, int tecla)
 {
-    for (const auto& [codigo, botao] : teclas)
-        if (TeclaSimples(tecla, codigo))
+    botao->setProperty(kTeclaDoBotao, tecla ? QVariant(tecla) : QVariant());
+    botao->setToolTip(tecla ? QKeySequence(tecla).toString(QKeySequence::PortableText) : QString());
+}
+
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, const QWidget& janela)
+{
+    if ((tecla.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return nullptr;
+    const QList<QPushButton*> botoes = janela.findChildren<QPushButton*>();
+    for (QPushButton* botao : botoes)
+        if (const QVariant sua = botao->property(kTeclaDoBotao); sua.isValid() && sua.toInt() == tecla.key())
             return botao;
     return nullptr;
 }

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <initializer_list>
-#include <utility>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -38,12 +36,16 @@ private:
 
 // The list grid "DGLista": whole rows selected, title click sorting, no editing.
 TDBGridC* CriaGradeLista(QWidget* pai);
-// A button of a list window's bar, with its function key as hint (none when empty). A click
-// runs `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
+// A button of a list window's bar, pressed by function key `tecla` (none when 0). A click runs
+// `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
-                            const QString& dica, const QString& unidade, std::function<void()> clique);
-// The button of `teclas` that an unmodified press of `tecla` belongs to; nullptr for any other.
-QPushButton* BotaoDaTecla(const QKeyEvent& tecla, std::initializer_list<std::pair<int, QPushButton*>> teclas);
+                            int tecla, const QString& unidade, std::function<void()> clique);
+// The one rule of the list and search windows' keys and hints: an unmodified press of function
+// key `tecla` belongs to `botao`, and its hint names that key ("F1"). A button given no key
+// shows no hint, so a hint never names a key that does not press it.
+void AtribuiTecla(QPushButton* botao, int tecla);
+// The button of `janela` that an unmodified press of `tecla` belongs to; nullptr for any other.
+QPushButton* BotaoDaTecla(const QKeyEvent& tecla, const QWidget& janela);
 // An unmodified press of `codigo`.
 bool TeclaSimples(const QKeyEvent& tecla, int codigo);
 

@@ -10,6 +10,12 @@
 #include <QStringList>
 #include <utility>
 
+QString SqlListaOrdenacao()
+{
+    return QStringLiteral("select codordenacao, modulo, nomeordenacao, posicionainiciolista from ordenacao "
+                          "where modulo = :modulo and tipo = 'ordenacao' order by codordenacao");
+}
+
 QString MontaOrdenacaoLista(const QList<CampoOrdenacao>& campos)
 {
     QStringList partes;

@@ -16,6 +16,10 @@ struct CampoOrdenacao
     bool decrescente = false;
 };
 
+// The statement of the sort-order combo of the list and search windows: the named sort orders of
+// module :modulo, by code, so that both windows list them alike.
+QString SqlListaOrdenacao();
+
 // The in-memory sort field list of a sort order's columns, in their order:
 // " nomecidade DESC , uf".
 QString MontaOrdenacaoLista(const QList<CampoOrdenacao>& campos);

@@ -7,6 +7,7 @@
 #include "security/FiltroHistorico.h"
 #include "security/PermissaoFuncionario.h"
 #include "security/uADM.h"
+#include "shell/base/GuardedRunner.h"
 #include "shell/base/uFuncoesUteis.h"
 
 #include <QButtonGroup>
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+const QString kUnidade = QStringLiteral("TFHistoricoPadrao");
+
 // A group box holding two radio buttons, the first one checked.
 std::pair<QRadioButton*, QRadioButton*> grupoDeDois(QWidget* pai, QLayout* onde, const QString& titulo,
                                                     const QString& primeiro, const QString& segundo)
@@ -90,38 +94,35 @@ TFHistoricoPadrao::TFHistoricoPadrao(QWidget* parent) : ModalDialog(parent, Qt::
     pagina->addLayout(filtros);
 
     connect(btnFiltroData, &QPushButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
-    // Only a click of the user counts, not the button going back to "Logado".
-    connect(rbUsuarioTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgUsuarioClick);
-    connect(rbUsuarioLogado, &QRadioButton::clicked, this, &TFHistoricoPadrao::FiltrarHistoricoRegistro);
-    connect(rbRegistroSelecionado, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
-    connect(rbRegistroTodos, &QRadioButton::clicked, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
+    // A change of choice counts, once per change; a click on the item already chosen does not.
+    connect(rbUsuarioTodos, &QRadioButton::toggled, this, &TFHistoricoPadrao::rgUsuarioClick);
+    connect(rbRegistroTodos, &QRadioButton::toggled, this, &TFHistoricoPadrao::rgFiltroRegistroClick);
     connect(edtFiltro, &QLineEdit::textChanged, this, &TFHistoricoPadrao::edtFiltroChange);
-    connect(DGLista, &QAbstractItemView::doubleClicked, this, &TFHistoricoPadrao::abreVisualizacao);
-}
-
-void TFHistoricoPadrao::registraErro(const QString& funcao, const std::exception& e)
-{
-    GravaLogErro(QStringLiteral("TFHistoricoPadrao"), QString(), true, QString::fromUtf8(e.what()), funcao);
+    connectGuarded(DGLista, &QAbstractItemView::doubleClicked, this, kUnidade,
+                   QStringLiteral("DGListaDblClick"), [this] { abreVisualizacao(); });
 }
 
 void TFHistoricoPadrao::showEvent(QShowEvent* event)
 {
     ModalDialog::showEvent(event);
-    try {
+    runGuarded(kUnidade, QStringLiteral("FormShow"), [this] {
         const auto [inicio, fim] = MesDe(QDate::currentDate());
         dtInicial->setDate(inicio);
         dtFinal->setDate(fim);
-        rbUsuarioLogado->setChecked(true);
-        rbRegistroSelecionado->setChecked(true);
+        {
+            // Back to the first items without asking or telling anything: one filter follows.
+            const QSignalBlocker usuarios(rbUsuarioTodos);
+            const QSignalBlocker registros(rbRegistroTodos);
+            rbUsuarioLogado->setChecked(true);
+            rbRegistroSelecionado->setChecked(true);
+        }
         FiltrarHistoricoRegistro();
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("FormShow"), e);
-    }
+    });
 }
 
 void TFHistoricoPadrao::FiltrarHistoricoRegistro()
 {
-    try {
+    runGuarded(QStringLiteral("FHistoricoPadrao"), QStringLiteral("FiltrarHistoricoRegistro"), [this] {
         edtFiltro->clear();
         Query* historico = dsHistoricoRegistro->query();
         if (!historico)
@@ -134,31 +135,35 @@ void TFHistoricoPadrao::FiltrarHistoricoRegistro()
         filtro.todosUsuarios = rbUsuarioTodos->isChecked();
         filtro.todosRegistros = rbRegistroTodos->isChecked();
         FiltraHistorico(*historico, filtro);
-    } catch (const std::exception& e) {
-        GravaLogErro(QStringLiteral("FHistoricoPadrao"), QString(), true, QString::fromUtf8(e.what()),
-                     QStringLiteral("FiltrarHistoricoRegistro"));
-    }
+    });
 }
 
 void TFHistoricoPadrao::rgUsuarioClick()
 {
-    try {
-        if (!SolicitarLiberacaoADM(QString(), QString()))
+    if (rbUsuarioTodos->isChecked()) {
+        // Going back to "Logado" is no change of its own to react to.
+        const auto voltaAoLogado = [this] {
+            const QSignalBlocker semReacao(rbUsuarioTodos);
             rbUsuarioLogado->setChecked(true);
-    } catch (const std::exception& e) {
-        rbUsuarioLogado->setChecked(true);
-        registraErro(QStringLiteral("rgUsuarioClick"), e);
+        };
+        bool liberado = false;
+        runGuarded(kUnidade, QStringLiteral("rgUsuarioClick"),
+                   [&] { liberado = SolicitarLiberacaoADM(QString(), QString()); });
+        if (!liberado)
+            voltaAoLogado();
     }
     FiltrarHistoricoRegistro();
 }
 
 void TFHistoricoPadrao::rgFiltroRegistroClick()
 {
-    ExibeAlerta(rbRegistroSelecionado->isChecked()
-                    ? QStringLiteral("Será Exibido o Histórico do Item Selecionado na Lista Principal!")
-                    : QStringLiteral("Será Exibido o Histórico de todos os Itens deste Módulo!"),
-                TAPressioneESC);
-    FiltrarHistoricoRegistro();
+    runGuarded(kUnidade, QStringLiteral("rgFiltroRegistroClick"), [this] {
+        ExibeAlerta(rbRegistroSelecionado->isChecked()
+                        ? QStringLiteral("Será Exibido o Histórico do Item Selecionado na Lista Principal!")
+                        : QStringLiteral("Será Exibido o Histórico de todos os Itens deste Módulo!"),
+                    TAPressioneESC);
+        FiltrarHistoricoRegistro();
+    });
 }
 
 void TFHistoricoPadrao::edtFiltroChange()
@@ -205,4 +210,12 @@ void ConfiguraHistorico(Query& historico, const QString& colunaRegistro, const Q
     };
     for (const auto& [campo, titulo] : titulos)
         historico.setDisplayLabel(campo, titulo);
+    // Widths in characters.
+    const std::pair<QString, int> larguras[] = {
+        {QString::fromLatin1(kCampoDataHora), 18}, {QStringLiteral("fhnome"), 20},
+        {QStringLiteral("codregistro"), 6},        {colunaRegistro, 35},
+        {QStringLiteral("tipoalteracao"), 9},
+    };
+    for (const auto& [campo, largura] : larguras)
+        historico.setDisplayWidth(campo, largura);
 }

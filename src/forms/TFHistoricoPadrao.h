@@ -49,9 +49,6 @@ private:
     void rgFiltroRegistroClick();
     void edtFiltroChange();
     void abreVisualizacao();
-    void registraErro(const QString& funcao, const std::exception& e);
-
-    bool m_mudandoUsuario = false;
 };
 
 // The titles of a module's history query as its window shows them; `colunaRegistro` shows the

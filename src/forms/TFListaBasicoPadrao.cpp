@@ -31,14 +31,14 @@ TFListaBasicoPadrao::TFListaBasicoPadrao(QWidget* parent)
     PainelBotoes = new QWidget(this);
     PainelBotoes->setObjectName(QStringLiteral("PainelBotoes"));
     auto* barra = new QHBoxLayout(PainelBotoes);
-    const auto botao = [&](const char* nome, const char* legenda, const char* dica,
+    const auto botao = [&](const char* nome, const char* legenda, int tecla,
                            void (TFListaBasicoPadrao::*clique)()) {
         return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
-                              QString::fromLatin1(dica), kUnidade, [this, clique] { (this->*clique)(); });
+                              tecla, kUnidade, [this, clique] { (this->*clique)(); });
     };
-    BtnNovo = botao("BtnNovo", "Novo", "F1", &TFListaBasicoPadrao::BtnNovoClick);
-    BtnAlterar = botao("BtnAlterar", "Alterar", "F2", &TFListaBasicoPadrao::BtnAlterarClick);
-    BtnApagar = botao("BtnApagar", "Excluir", "F3", &TFListaBasicoPadrao::BtnApagarClick);
+    BtnNovo = botao("BtnNovo", "Novo", Qt::Key_F1, &TFListaBasicoPadrao::BtnNovoClick);
+    BtnAlterar = botao("BtnAlterar", "Alterar", Qt::Key_F2, &TFListaBasicoPadrao::BtnAlterarClick);
+    BtnApagar = botao("BtnApagar", "Excluir", Qt::Key_F3, &TFListaBasicoPadrao::BtnApagarClick);
     barra->addStretch(1);
     layout->addWidget(PainelBotoes);
 
@@ -128,8 +128,7 @@ bool TFListaBasicoPadrao::FormKeyDown(QKeyEvent* tecla)
         IniciaLista();
         return true;
     }
-    QPushButton* botao =
-        BotaoDaTecla(*tecla, {{Qt::Key_F1, BtnNovo}, {Qt::Key_F2, BtnAlterar}, {Qt::Key_F3, BtnApagar}});
+    QPushButton* botao = BotaoDaTecla(*tecla, *this);
     if (!botao)
         return false;
     guarded(QStringLiteral("FormKeyDown"), [botao] { botao->click(); });

@@ -71,21 +71,20 @@ void TFListaPadrao::criaBotoes()
     PainelBotoes = new QWidget(this);
     PainelBotoes->setObjectName(QStringLiteral("PainelBotoes"));
     auto* barra = new QHBoxLayout(PainelBotoes);
-    const auto botao = [&](const char* nome, const char* legenda, const char* dica,
+    const auto botao = [&](const char* nome, const char* legenda, int tecla,
                            void (TFListaPadrao::*clique)()) {
         return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
-                              QString::fromLatin1(dica), kUnidade, [this, clique] { (this->*clique)(); });
+                              tecla, kUnidade, [this, clique] { (this->*clique)(); });
     };
-    BtnNovo = botao("BtnNovo", "Novo", "F1", &TFListaPadrao::BtnNovoClick);
-    BtnAlterar = botao("BtnAlterar", "Alterar", "F2", &TFListaPadrao::BtnAlterarClick);
-    BtnApagar = botao("BtnApagar", "Excluir", "F3", &TFListaPadrao::BtnApagarClick);
-    BtnPesquisa = botao("BtnPesquisa", "Pesquisar", "F4", &TFListaPadrao::BtnPesquisaClick);
-    BtnHistorico = botao("BtnHistorico", "Histórico", "F6", &TFListaPadrao::BtnHistoricoClick);
-    BtnRelatorio = botao("BtnRelatorio", "Relatório", "F7", &TFListaPadrao::BtnRelatorioClick);
-    BtnSuporte = botao("BtnSuporte", "Suporte", "F8", &TFListaPadrao::BtnSuporteClick);
-    BtnSair = botao("BtnSair", "Sair", "F9", &TFListaPadrao::BtnSairClick);
-    // No key presses "Contato", so it shows none.
-    BtnContato = botao("BtnContato", "Contato", "", &TFListaPadrao::BtnContatoClick);
+    BtnNovo = botao("BtnNovo", "Novo", Qt::Key_F1, &TFListaPadrao::BtnNovoClick);
+    BtnAlterar = botao("BtnAlterar", "Alterar", Qt::Key_F2, &TFListaPadrao::BtnAlterarClick);
+    BtnApagar = botao("BtnApagar", "Excluir", Qt::Key_F3, &TFListaPadrao::BtnApagarClick);
+    BtnPesquisa = botao("BtnPesquisa", "Pesquisar", Qt::Key_F4, &TFListaPadrao::BtnPesquisaClick);
+    BtnHistorico = botao("BtnHistorico", "Histórico", Qt::Key_F6, &TFListaPadrao::BtnHistoricoClick);
+    BtnRelatorio = botao("BtnRelatorio", "Relatório", Qt::Key_F7, &TFListaPadrao::BtnRelatorioClick);
+    BtnSuporte = botao("BtnSuporte", "Suporte", Qt::Key_F8, &TFListaPadrao::BtnSuporteClick);
+    BtnSair = botao("BtnSair", "Sair", Qt::Key_F9, &TFListaPadrao::BtnSairClick);
+    BtnContato = botao("BtnContato", "Contato", 0, &TFListaPadrao::BtnContatoClick);
     barra->addStretch(1);
     BtnRelatorio->setVisible(AcaoListaRegistrada(AcaoLista::Relatorio));
     BtnContato->setVisible(AcaoListaRegistrada(AcaoLista::Contato));
@@ -102,9 +101,7 @@ void TFListaPadrao::criaRodape()
 
     QListaOrdenacao = new Query(DMConexao().DBPostgres(), this);
     QListaOrdenacao->setObjectName(QStringLiteral("QListaOrdenacao"));
-    QListaOrdenacao->setSql(QStringLiteral("select codordenacao, modulo, nomeordenacao, posicionainiciolista "
-                                           "from ordenacao where modulo = :modulo and tipo = 'ordenacao' "
-                                           "order by codordenacao"));
+    QListaOrdenacao->setSql(SqlListaOrdenacao());
     DSListaOrdenacao = new DataSource(QListaOrdenacao, this);
     DSListaOrdenacao->setObjectName(QStringLiteral("DSListaOrdenacao"));
 
@@ -120,8 +117,8 @@ void TFListaPadrao::criaRodape()
     rodape->addStretch(1);
 
     const auto botao = [&](const char* nome, const char* legenda, void (TFListaPadrao::*clique)()) {
-        return CriaBotaoLista(PainelRodape, rodape, QString::fromLatin1(nome), QString::fromUtf8(legenda),
-                              QString(), kUnidade, [this, clique] { (this->*clique)(); });
+        return CriaBotaoLista(PainelRodape, rodape, QString::fromLatin1(nome), QString::fromUtf8(legenda), 0,
+                              kUnidade, [this, clique] { (this->*clique)(); });
     };
     BtnPrimeiro = botao("BtnPrimeiro", "Primeiro", &TFListaPadrao::BtnPrimeiroClick);
     BtnAnterior = botao("BtnAnterior", "Anterior", &TFListaPadrao::BtnAnteriorClick);
@@ -271,14 +268,7 @@ bool TFListaPadrao::FormKeyDown(QKeyEvent* tecla)
         IniciaLista();
         return true;
     }
-    QPushButton* botao = BotaoDaTecla(*tecla, {{Qt::Key_F1, BtnNovo},
-                                               {Qt::Key_F2, BtnAlterar},
-                                               {Qt::Key_F3, BtnApagar},
-                                               {Qt::Key_F4, BtnPesquisa},
-                                               {Qt::Key_F6, BtnHistorico},
-                                               {Qt::Key_F7, BtnRelatorio},
-                                               {Qt::Key_F8, BtnSuporte},
-                                               {Qt::Key_F9, BtnSair}});
+    QPushButton* botao = BotaoDaTecla(*tecla, *this);
     if (!botao)
         return false;
     // A button a module or a permission hid takes its key with it.

@@ -8,6 +8,7 @@
 #include "forms/ConfiguracaoFormulario.h"
 #include "forms/EditarColunasLista.h"
 #include "forms/FiltroLista.h"
+#include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "platform/data/DataSource.h"
@@ -163,22 +164,14 @@ bool TFPesquisaPadrao::teclaDaJanela(QObject* watched, const QKeyEvent& tecla)
 {
     if ((tecla.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    switch (tecla.key()) {
-    case Qt::Key_Escape:
+    if (tecla.key() == Qt::Key_Escape) {
         codigo = 0;
         reject();
         return true;
-    case Qt::Key_F1:
-        BtnNovo->click();
+    }
+    if (QPushButton* botao = BotaoDaTecla(tecla, *this)) {
+        botao->click();
         return true;
-    case Qt::Key_F4:
-        BtnPesquisar->click();
-        return true;
-    case Qt::Key_F9:
-        BtnConfirma->click();
-        return true;
-    default:
-        break;
     }
     if (!enter(tecla))
         return false;

@@ -119,7 +119,8 @@ private:
     QWidget* montaAbaSimples();
     QWidget* montaAbaAvancada();
     QWidget* montaAbaFiltro();
-    QPushButton* adicionaBotao(const QString& nome, const QString& caption, const QString& dica);
+    // `tecla` presses it (none when 0).
+    QPushButton* adicionaBotao(const QString& nome, const QString& caption, int tecla);
     bool teclaDaJanela(QObject* watched, const QKeyEvent& tecla);
     QStringList colunasVisiveis() const;
     void aplicaPermissoesColunas();

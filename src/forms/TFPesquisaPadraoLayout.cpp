@@ -3,6 +3,7 @@
 #include "database/TDMConexao.h"
 #include "forms/EditarColunasLista.h"
 #include "forms/FiltroLista.h"
+#include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "platform/data/DataSource.h"
@@ -43,9 +44,7 @@ TFPesquisaPadrao::TFPesquisaPadrao(QWidget* parent)
     DSPesquisa->setObjectName(QStringLiteral("DSPesquisa"));
     QListaOrdenacao = std::make_unique<Query>(DMConexao().DBPostgres());
     QListaOrdenacao->setObjectName(QStringLiteral("QListaOrdenacao"));
-    QListaOrdenacao->setSql(
-        QStringLiteral("select codordenacao, modulo, nomeordenacao, posicionainiciolista from ordenacao "
-                       "where modulo = :modulo and tipo = 'ordenacao'"));
+    QListaOrdenacao->setSql(SqlListaOrdenacao());
     DSListaOrdenacao = new DataSource(QListaOrdenacao.get(), this);
     DSListaOrdenacao->setObjectName(QStringLiteral("DSListaOrdenacao"));
 
@@ -79,14 +78,11 @@ TFPesquisaPadrao::TFPesquisaPadrao(QWidget* parent)
     rodape->addWidget(PcTipoPesquisa, 1);
     auto* botoes = new QGridLayout;
     rodape->addLayout(botoes);
-    BtnConfirma =
-        adicionaBotao(QStringLiteral("BtnConfirma"), QStringLiteral("Confirmar"), QStringLiteral("F9"));
-    BtnAlterar = adicionaBotao(QStringLiteral("BtnAlterar"), QStringLiteral("Alterar"), QStringLiteral("F1"));
-    BtnNovo = adicionaBotao(QStringLiteral("BtnNovo"), QStringLiteral("Novo"), QStringLiteral("F1"));
-    BtnImprimir =
-        adicionaBotao(QStringLiteral("BtnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("F1"));
-    BtnPesquisar =
-        adicionaBotao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar"), QStringLiteral("F4"));
+    BtnConfirma = adicionaBotao(QStringLiteral("BtnConfirma"), QStringLiteral("Confirmar"), Qt::Key_F9);
+    BtnAlterar = adicionaBotao(QStringLiteral("BtnAlterar"), QStringLiteral("Alterar"), 0);
+    BtnNovo = adicionaBotao(QStringLiteral("BtnNovo"), QStringLiteral("Novo"), Qt::Key_F1);
+    BtnImprimir = adicionaBotao(QStringLiteral("BtnImprimir"), QStringLiteral("Imprimir"), 0);
+    BtnPesquisar = adicionaBotao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar"), Qt::Key_F4);
     botoes->addWidget(BtnPesquisar, 0, 0);
     botoes->addWidget(BtnNovo, 0, 1);
     botoes->addWidget(BtnAlterar, 1, 0);
@@ -217,11 +213,11 @@ QWidget* TFPesquisaPadrao::montaAbaFiltro()
     return aba;
 }
 
-QPushButton* TFPesquisaPadrao::adicionaBotao(const QString& nome, const QString& caption, const QString& dica)
+QPushButton* TFPesquisaPadrao::adicionaBotao(const QString& nome, const QString& caption, int tecla)
 {
     auto* b = new QPushButton(caption, Panel1);
     b->setObjectName(nome);
-    b->setToolTip(dica);
+    AtribuiTecla(b, tecla);
     b->setAutoDefault(false);
     return b;
 }

@@ -26,10 +26,20 @@ bool listaVazia(DataSource* lista)
 }
 } // namespace
 
+QString NomeFuncao(const ConstantesModulo& c, const QString& operacao)
+{
+    if (c.nomeNasFuncoes.isEmpty())
+        return operacao;
+    static const QStringList passosDoCadastro = {QStringLiteral("Novo"), QStringLiteral("Alterar"),
+                                                 QStringLiteral("Excluir"), QStringLiteral("Gravar"),
+                                                 QStringLiteral("Cancelar")};
+    return passosDoCadastro.contains(operacao) ? c.nomeNasFuncoes + operacao : operacao + c.nomeNasFuncoes;
+}
+
 bool Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho,
                  ShowError mostra)
 {
-    return runGuarded(c.modulo, c.prefixoFuncao + funcao, trabalho, mostra, c.tabela);
+    return runGuarded(c.modulo, NomeFuncao(c, funcao), trabalho, mostra, c.tabela);
 }
 
 void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& historico,
@@ -98,13 +108,15 @@ void ControladorCadastro::Alterar(DataSource* lista)
 
 void ControladorCadastro::ChamaCadastro(DataSource* lista)
 {
-    std::unique_ptr<RegisterDialog> janela(m_criaJanela());
-    m_janela = janela.get();
-    janela->ListaChamada = lista;
-    DesabilitaCamposTabela(m_c.modulo, m_registro());
-    janela->exec();
-    janela.reset();
-    LiberaMemoria();
+    Registrando(m_c, QStringLiteral("ChamaCadastro"), [&] {
+        std::unique_ptr<RegisterDialog> janela(m_criaJanela());
+        m_janela = janela.get();
+        janela->ListaChamada = lista;
+        DesabilitaCamposTabela(m_c.modulo, m_registro());
+        janela->exec();
+        janela.reset();
+        LiberaMemoria();
+    });
 }
 
 bool ControladorCadastro::Gravar(AposGravar depois)

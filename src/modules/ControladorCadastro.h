@@ -23,10 +23,16 @@ struct ConstantesModulo
     // The parent's field of a detail row (a sort order's column): unique values are unique
     // within the parent.
     QString campoPai = {};
-    // Put before the operation's name in the error log ("Ordenacao" gives "OrdenacaoNovo").
-    QString prefixoFuncao = {};
+    // The module's name in its operations' names in the error log, when they carry it (see
+    // NomeFuncao); empty: the bare names ("Novo", "ChamaCadastro").
+    QString nomeNasFuncoes = {};
     QString falhaExclusao = QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!");
 };
+
+// The name an operation of the module logs its errors under: the module's name before the
+// register steps ("OrdenacaoNovo", "OrdenacaoGravar"), after the others ("CriarDMOrdenacao",
+// "ChamaCadastroOrdenacao", "ChamaListaCampos_Ordenacao").
+QString NomeFuncao(const ConstantesModulo& c, const QString& operacao);
 
 // Runs a module's operation: an error is logged under the module, its table and the
 // operation's name, and shown unless `mostra` is No. True when it ran to its end.

@@ -32,6 +32,21 @@ QString AmbienteConexao::log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
+QStringList AmbienteConexao::entradasDoLog() const
+{
+    const QString modulo = QStringLiteral("Modulo      : ");
+    const QString funcao = QStringLiteral("Função      : ");
+    QStringList entradas;
+    QString moduloAtual;
+    for (const QString& linha : log().split(QStringLiteral("\r\n"))) {
+        if (linha.startsWith(modulo))
+            moduloAtual = linha.mid(modulo.size());
+        else if (linha.startsWith(funcao))
+            entradas << moduloAtual + QLatin1Char(':') + linha.mid(funcao.size());
+    }
+    return entradas;
+}
+
 QVariant consulta(const QString& banco, const QString& sql, const QVariantMap& params)
 {
     Connection c(testServerSettings(banco));

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // arquivo.ini pointing at the test server (or at `servidor`), preselecting `nome`;
@@ -25,6 +26,8 @@ public:
 
     // What the error log holds so far.
     QString log() const;
+    // Each entry of the error log so far, as "module:function".
+    QStringList entradasDoLog() const;
 
     TempAppDir pasta;
 };

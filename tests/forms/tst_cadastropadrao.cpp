@@ -6,9 +6,12 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -63,6 +66,24 @@ Estado estado(const TFCadastroPadrao& f)
             f.BtnPrimeiro->isEnabled(),  f.BtnAnterior->isEnabled(), f.BtnProximo->isEnabled(),
             f.BtnUltimo->isEnabled()};
 }
+
+// What the window system sends for the title bar's close and Alt+F4.
+void pedeFechamento(QWidget& janela)
+{
+    QCloseEvent fecho;
+    QApplication::sendEvent(janela.windowHandle(), &fecho);
+}
+
+// The basic register window with its two clicks recorded.
+class TFCadastroBasicoTeste : public TFCadastroBasicoPadrao
+{
+public:
+    QStringList chamadas;
+
+protected:
+    void BtnConfirmarClick() override { chamadas << QStringLiteral("Confirmar"); }
+    void BtnCancelarClick() override { chamadas << QStringLiteral("Cancelar"); }
+};
 
 char* toString(const Estado& e)
 {
@@ -162,7 +183,9 @@ private slots:
         janela.show();
         QVERIFY(QTest::qWaitForWindowActive(&janela));
 
-        QTest::keyClick(&janela, Qt::Key_F4, Qt::AltModifier);
+        pedeFechamento(janela);
+        QVERIFY(janela.isVisible());
+        QTest::keyClick(&janela, Qt::Key_F4, Qt::AltModifier); // where no window manager takes it
         QVERIFY(janela.isVisible());
         QTest::keyClick(janela.nome, Qt::Key_F10); // "Cancelar" is hidden while browsing
         QCOMPARE(janela.chamadas, QStringList{});
@@ -209,20 +232,23 @@ private slots:
 
     void basicWindowKeysActWhateverIsShown()
     {
-        TFCadastroBasicoPadrao janela;
-        QStringList cliques;
-        janela.BtnCancelar->hide();
-        connect(janela.BtnSuporte, &QPushButton::clicked, [&] { cliques << "botao"; });
+        TFCadastroBasicoTeste janela;
+        for (QPushButton* b : {janela.BtnConfirmar, janela.BtnCancelar, janela.BtnSuporte})
+            b->hide();
         janela.show();
         QVERIFY(QTest::qWaitForWindowActive(&janela));
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
+        QTest::keyClick(&janela, Qt::Key_F10);
+        QTest::keyClick(&janela, Qt::Key_F9);
+        QCOMPARE(janela.chamadas, QStringList({"Cancelar", "Confirmar"}));
         QTest::keyClick(&janela, Qt::Key_F7);
         QCOMPARE(dialogs.calls().size(), 1); // the support function answered
-        QTest::keyClick(&janela, Qt::Key_F4, Qt::AltModifier);
+        pedeFechamento(janela);
         QVERIFY(janela.isVisible());
         QTest::keyClick(&janela, Qt::Key_Escape);
         QVERIFY(janela.isVisible());
+        QCOMPARE(janela.chamadas.size(), 2);
     }
 };
 

@@ -113,6 +113,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
         m_janela->rbRegistroTodos->click();
+        QTest::mouseClick(m_janela->rbRegistroTodos, Qt::LeftButton); // already chosen: no change
         QCOMPARE(dialogs.alertTexts(),
                  QStringList{"Será Exibido o Histórico de todos os Itens deste Módulo!"});
         QCOMPARE(listadas(), QStringList({"entrada Exclusão de 999999", "entrada Inserção de 1"}));
@@ -133,14 +134,16 @@ private slots:
     {
         QTest::addColumn<bool>("liberado");
         QTest::addColumn<int>("linhas");
-        QTest::newRow("refused") << false << 1;
-        QTest::newRow("granted") << true << 2;
+        QTest::addColumn<int>("perguntasAoRepetir"); // after "Todos" is clicked once more
+        QTest::newRow("refused") << false << 1 << 2;
+        QTest::newRow("granted") << true << 2 << 1;
     }
 
     void allUsersNeedTheAdministrator()
     {
         QFETCH(bool, liberado);
         QFETCH(int, linhas);
+        QFETCH(int, perguntasAoRepetir);
         int perguntas = 0;
         RegistraJanelaADM([&] {
             ++perguntas;
@@ -155,6 +158,44 @@ private slots:
         QCOMPARE(perguntas, 1);
         QCOMPARE(m_janela->rbUsuarioTodos->isChecked(), liberado);
         QCOMPARE(m_historico->recordCount(), linhas);
+
+        // Only a change asks: "Todos" still chosen asks nothing, "Logado" back asks again.
+        if (!liberado)
+            dialogs.answerAlerta(true);
+        QTest::mouseClick(m_janela->rbUsuarioTodos, Qt::LeftButton);
+        QCOMPARE(perguntas, perguntasAoRepetir);
+        QCOMPARE(m_historico->recordCount(), linhas);
+    }
+
+    void theRecordFilterLogsItsErrors()
+    {
+        m_janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_janela.get()));
+        ScriptedDialogs dialogs;
+        dialogs.failAlerta(QStringLiteral("janela indisponível")).answerAlerta(true);
+        QTest::mouseClick(m_janela->rbRegistroTodos, Qt::LeftButton);
+        QCOMPARE(m_sessao->ambiente().entradasDoLog().last(),
+                 QStringLiteral("TFHistoricoPadrao:rgFiltroRegistroClick"));
+        QCOMPARE(dialogs.alertTexts().last(), QStringLiteral("janela indisponível"));
+        QVERIFY(m_janela->isVisible());
+    }
+
+    void columnsHaveTheirWidthsInCharacters()
+    {
+        ConfiguraHistorico(*m_historico, QStringLiteral("codcidade"), QStringLiteral("Código"));
+        m_janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_janela.get()));
+        const TDBGridC& g = *m_janela->DGLista;
+        const int caractere = QFontMetrics(g.font()).averageCharWidth();
+        const std::pair<QString, int> larguras[] = {
+            {QString::fromLatin1(kCampoDataHora), 18}, {QStringLiteral("fhnome"), 20},
+            {QStringLiteral("codregistro"), 6},        {QStringLiteral("codcidade"), 35},
+            {QStringLiteral("tipoalteracao"), 9},
+        };
+        for (const auto& [campo, largura] : larguras) {
+            QCOMPARE(m_historico->fieldByName(campo).displayWidth(), largura);
+            QVERIFY2(g.columnWidth(g.columnOf(campo)) >= largura * caractere, qPrintable(campo));
+        }
     }
 
     void dataHoraSortsByTimeAndADoubleClickShowsTheText()

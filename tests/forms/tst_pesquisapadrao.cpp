@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -338,6 +340,28 @@ private slots:
         QTest::keyClick(j.BtnAlterar, Qt::Key_Return); // Enter presses the button it is on
         QCOMPARE(j.chamadas, (QStringList{"Novo", "Alterar", "Alterar"}));
         QVERIFY(j.isVisible());
+    }
+
+    // As in the list windows: a hint names the key that presses its button, and only that.
+    void hintsNameTheKeyThatPressesEachButton()
+    {
+        TFPesquisaCidadeTeste j(*m_pesquisa);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j));
+        const QList<std::pair<QPushButton*, QString>> dicas = {{j.BtnPesquisar, "F4"},
+                                                               {j.BtnNovo, "F1"},
+                                                               {j.BtnAlterar, ""},
+                                                               {j.BtnImprimir, ""},
+                                                               {j.BtnConfirma, "F9"}}; // it closes: last
+        for (const auto& [botao, dica] : dicas) {
+            QCOMPARE(botao->toolTip(), dica);
+            if (dica.isEmpty())
+                continue;
+            QSignalSpy clique(botao, &QPushButton::clicked);
+            QTest::keyClick(j.DGLista, QKeySequence::fromString(dica)[0].key());
+            QCOMPARE(clique.count(), 1);
+        }
+        QVERIFY(!j.isVisible());
     }
 
     void rowsAddedMeanwhileRefreshTheCaller_data()

@@ -196,6 +196,69 @@ private slots:
                      .toInt(),
                  1);
     }
+
+    void aNavigationButtonSavesWithoutAMessage()
+    {
+        lista().setIndexFieldNames(QStringLiteral("codcidade"));
+        lista().refresh();
+        lista().first();
+        const int codigo = lista().fieldByName(QStringLiteral("codcidade")).asInteger();
+        const int alteracoes = historicos(QStringLiteral("Alteração"));
+        ScriptedDialogs dialogs; // no answer scripted: any message fails the test
+        QStringList passos;
+        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+            j.edtCidade->setFocus();
+            j.edtCidade->selectAll();
+            digita(j.edtCidade, QStringLiteral("Cuiabá"));
+            QTest::mouseClick(j.BtnProximo, Qt::LeftButton);
+            passos << QStringLiteral("aberta:%1 mostra:%2 sair:%3")
+                          .arg(j.isVisible())
+                          .arg(lista().fieldByName(QStringLiteral("codcidade")).asInteger() != codigo)
+                          .arg(j.BtnSair->isVisible());
+            QTest::mouseClick(j.BtnSair, Qt::LeftButton);
+        });
+        UCCidade::Alterar(fonte());
+        QCOMPARE(passos, QStringList{"aberta:1 mostra:1 sair:1"});
+        QCOMPARE(dialogs.alertTexts(), QStringList{});
+        QCOMPARE(
+            consultaBanco(QStringLiteral("select nomecidade from cidade where codcidade = %1").arg(codigo))
+                .toString(),
+            QStringLiteral("Cuiabá"));
+        QCOMPARE(historicos(QStringLiteral("Alteração")), alteracoes + 1);
+    }
+
+    void deletingTheLastKeyDrawnGivesItBack()
+    {
+        const int codigo =
+            consultaBanco(QStringLiteral("insert into cidade (nomecidade, uf) values ('Nova Mutum', 'MT') "
+                                         "returning codcidade"))
+                .toInt();
+        lista().refresh();
+        QVERIFY(lista().locate(QStringLiteral("codcidade"), codigo));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true); // "Deseja Excluir O Registro Selecionado?"
+        UCCidade::Excluir(fonte());
+        QCOMPARE(consultaBanco(QStringLiteral("select count(*) from cidade where codcidade = %1").arg(codigo))
+                     .toInt(),
+                 0);
+        QCOMPARE(consultaBanco(QStringLiteral("select nextval('cidade_codcidade_seq')")).toInt(), codigo);
+        consultaBanco(QStringLiteral("select setval('cidade_codcidade_seq', %1)").arg(codigo - 1));
+    }
+
+    void deletingTheOnlyCityLeavesAnEmptyList()
+    {
+        consultaBanco(
+            QStringLiteral("delete from cidade where codcidade <> (select min(codcidade) from cidade)"));
+        lista().refresh();
+        QCOMPARE(lista().recordCount(), 1);
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        UCCidade::Excluir(fonte());
+        QCOMPARE(consultaBanco(QStringLiteral("select count(*) from cidade")).toInt(), 0);
+        QVERIFY(lista().isActive());
+        QCOMPARE(lista().recordCount(), 0);
+        QCOMPARE(dialogs.alertTexts(), QStringList{"Deseja Excluir O Registro Selecionado?"});
+    }
 };
 
 QTEST_MAIN(TstCidade)

@@ -50,7 +50,9 @@ private slots:
             .answerAlerta(true); // "Deseja Excluir O Registro Selecionado?"
         QStringList passos;
         quandoAbrir<TFListaCidade>([&](TFListaCidade& lista) {
-            passos << QStringLiteral("lista:%1").arg(lista.DGLista->query()->recordCount());
+            passos << QStringLiteral("lista:%1:%2")
+                          .arg(lista.DGLista->query()->recordCount())
+                          .arg(lista.EditarLayoutdaGrida1->text());
             quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
                 QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
                 j.cbUF->setCurrentText(QStringLiteral("MT"));
@@ -91,7 +93,7 @@ private slots:
             QTest::keyClick(lista.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
-        QCOMPARE(passos, QStringList({"lista:3", "nova:Lucas do Rio Verde", "achada:Sinop",
+        QCOMPARE(passos, QStringList({"lista:3:Colunas", "nova:Lucas do Rio Verde", "achada:Sinop",
                                       "historico:Histórico Cidade:1", "restam:3"}));
         QCOMPARE(banco(QStringLiteral("select count(*) from cidade where nomecidade = 'Lucas do Rio Verde'"))
                      .toInt(),
@@ -102,6 +104,25 @@ private slots:
                  QStringLiteral("Inserção,Exclusão"));
         QCOMPARE(dialogs.alertTexts(),
                  QStringList({"Operação realizada com sucesso!", "Deseja Excluir O Registro Selecionado?"}));
+    }
+
+    void exteriorReadsSimOrNao_data() { linhasListaEPesquisa(); }
+
+    void exteriorReadsSimOrNao()
+    {
+        QFETCH(bool, pesquisa);
+        banco(QStringLiteral("update cidade set exterior = (nomecidade = 'Sinop')"));
+        QStringList mostradas;
+        abreCidades(pesquisa, [&](TDBGridC& grade, TDBLookupComboBoxC&) {
+            const QAbstractItemModel& m = *grade.model();
+            const int nome = grade.columnOf(QStringLiteral("nomecidade"));
+            const int exterior = grade.columnOf(QStringLiteral("exterior"));
+            for (int linha = 0; linha < m.rowCount(); ++linha)
+                mostradas << m.index(linha, nome).data().toString() + QLatin1Char(':') +
+                                 m.index(linha, exterior).data().toString();
+        });
+        mostradas.sort();
+        QCOMPARE(mostradas, QStringList({"Cuiaba:Não", "Sinop:Sim", "Sorriso:Não"}));
     }
 };
 

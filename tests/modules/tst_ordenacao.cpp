@@ -7,19 +7,24 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/AcoesPesquisa.h"
 #include "forms/TFHistoricoPadrao.h"
+#include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/TFListaCidade.h"
 #include "modules/cidade/TFPesquisaCidade.h"
 #include "modules/cidade/UCCidade.h"
+#include "modules/ordenacao/TDMCampos_Ordenacao.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/TFCadastroCampos_Ordenacao.h"
 #include "modules/ordenacao/TFCadastroOrdenacao.h"
 #include "modules/ordenacao/TFListaOrdenacao.h"
+#include "modules/ordenacao/UCCampos_Ordenacao.h"
 #include "modules/ordenacao/UCOrdenacao.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -28,6 +33,8 @@
 class TstOrdenacao : public QObject
 {
     Q_OBJECT
+
+    enum Caso { NovaOrdenacao, HistoricoOrdenacao, NovaColuna, CadastroColuna };
 
     std::unique_ptr<SessaoTeste> m_sessao;
 
@@ -229,6 +236,107 @@ private slots:
         QCOMPARE(banco(QStringLiteral("select count(*) from ordenacao")).toInt(), 0);
         QCOMPARE(historicos(QStringLiteral("Ordenacao")), QStringLiteral("Inserção,Alteração,Exclusão"));
         QVERIFY(DMOrdenacao().QListaOrdenacao().isEmpty());
+    }
+
+    void theSortOrderListIsAMovableToolWindowOfItsOwnSize()
+    {
+        QStringList passos;
+        quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+            const Qt::WindowFlags f = ordens.windowFlags();
+            passos << ordens.windowTitle() << ordens.EditarLayoutdaGrida1->text();
+            passos << QStringLiteral("ferramenta:%1 titulo:%2 sem-moldura:%3")
+                          .arg((f & Qt::WindowType_Mask) == Qt::Tool)
+                          .arg(f.testFlag(Qt::WindowTitleHint))
+                          .arg(f.testFlag(Qt::FramelessWindowHint));
+            const QRect area = ordens.screen()->availableGeometry();
+            passos << QStringLiteral("menor que a tela:%1")
+                          .arg(ordens.width() < area.width() && ordens.height() < area.height());
+            // Where the user drags it, it stays, also when the list is read again.
+            const QPoint destino = ordens.pos() + QPoint(30, 20);
+            ordens.move(destino);
+            QTest::keyClick(ordens.DGLista, Qt::Key_F5);
+            passos << QStringLiteral("movida:%1").arg(ordens.pos() == destino);
+            QTest::keyClick(ordens.DGLista, Qt::Key_F9);
+        });
+        UCOrdenacao::ChamaListaOrdenacao(QStringLiteral("Cidade"), nullptr);
+        QCOMPARE(passos,
+                 QStringList({"Lista Ordenação Filtro", "Colunas", "ferramenta:1 titulo:1 sem-moldura:0",
+                              "menor que a tela:1", "movida:1"}));
+    }
+
+    void listAndSearchShowTheSortOrdersByCode_data() { linhasListaEPesquisa(); }
+
+    void listAndSearchShowTheSortOrdersByCode()
+    {
+        QFETCH(bool, pesquisa);
+        // Stored neither by code nor by name.
+        banco(QStringLiteral(
+            "delete from ordenacaocampo; delete from ordenacao;"
+            "insert into ordenacao (codordenacao, modulo, nomeordenacao) values (13, 'Cidade', 'Meio'),"
+            " (11, 'Cidade', 'Zeta'), (12, 'Cidade', 'Alfa')"));
+        QStringList nomes;
+        abreCidades(pesquisa, [&](TDBGridC&, TDBLookupComboBoxC& combo) {
+            for (int i = 0; i < combo.count(); ++i)
+                nomes << combo.itemText(i);
+        });
+        QCOMPARE(nomes, QStringList({"Zeta", "Alfa", "Meio"}));
+    }
+
+    void errorsAreLoggedUnderTheFunctionsName_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("entrada");
+        QTest::newRow("new sort order") << int(NovaOrdenacao) << "Ordenacao:OrdenacaoNovo";
+        QTest::newRow("its history") << int(HistoricoOrdenacao) << "Ordenacao:ChamaHistoricoOrdenacao";
+        QTest::newRow("new column") << int(NovaColuna) << "Campos_Ordenacao:Campos_OrdenacaoNovo";
+        QTest::newRow("column register window")
+            << int(CadastroColuna) << "Campos_Ordenacao:ChamaCadastroCampos_Ordenacao";
+    }
+
+    void errorsAreLoggedUnderTheFunctionsName()
+    {
+        QFETCH(int, caso);
+        QFETCH(QString, entrada);
+        banco(
+            QStringLiteral("delete from ordenacaocampo; delete from ordenacao;"
+                           "insert into ordenacao (codordenacao, modulo, nomeordenacao) values (20, 'Cidade',"
+                           " 'Por nome')"));
+        abreOrdens(QStringLiteral("Cidade"));
+        if (!DMCidade().QListaCidade().isActive())
+            DMCidade().QListaCidade().open();
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true); // the error, shown
+        TDBGridC grade;
+        grade.setDataSource(DMCidade().DSListaCidade());
+        switch (Caso(caso)) {
+        case NovaOrdenacao: {
+            banco(QStringLiteral("alter table ordenacao rename to ordenacao_fora"));
+            const auto volta = qScopeGuard(
+                [this] { banco(QStringLiteral("alter table ordenacao_fora rename to ordenacao")); });
+            UCOrdenacao::OrdenacaoNovo(DMOrdenacao().DSListaOrdenacao(), QStringLiteral("Cidade"), nullptr);
+            break;
+        }
+        case HistoricoOrdenacao: // asked from a list that is not one of sort orders
+            UCOrdenacao::ChamaHistoricoOrdenacao(DMCidade().DSListaCidade());
+            break;
+        case NovaColuna: {
+            banco(QStringLiteral("alter table ordenacaocampo rename to ordenacaocampo_fora"));
+            const auto volta = qScopeGuard([this] {
+                banco(QStringLiteral("alter table ordenacaocampo_fora rename to ordenacaocampo"));
+            });
+            UCCampos_Ordenacao::Campos_OrdenacaoNovo(DMCampos_Ordenacao().DSListaCampos_Ordenacao(), 20,
+                                                     &grade);
+            break;
+        }
+        case CadastroColuna: // a column title the server cannot take as text
+            grade.setColumnTitle(grade.columnOf(QStringLiteral("uf")), QStringLiteral("U") + QChar(0));
+            UCCampos_Ordenacao::Campos_OrdenacaoNovo(DMCampos_Ordenacao().DSListaCampos_Ordenacao(), 20,
+                                                     &grade);
+            DMCampos_Ordenacao().TabCampos_Ordenacao().cancel();
+            break;
+        }
+        QCOMPARE(m_sessao->ambiente().entradasDoLog().last(), entrada);
+        QCOMPARE(dialogs.alertTexts().size(), 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QTest>
+#include <stdexcept>
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(setDialogProvider(this)) {}
 
@@ -16,13 +17,19 @@ ScriptedDialogs::~ScriptedDialogs()
 
 ScriptedDialogs& ScriptedDialogs::answerAlerta(bool resposta)
 {
-    m_answers.append({Call::Alerta, resposta, QString()});
+    m_answers.append({Call::Alerta, resposta, QString(), QString()});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::failAlerta(const QString& erro)
+{
+    m_answers.append({Call::Alerta, false, QString(), erro});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::answerCampo(bool confirmado, const QString& valor)
 {
-    m_answers.append({Call::Campo, confirmado, valor});
+    m_answers.append({Call::Campo, confirmado, valor, QString()});
     return *this;
 }
 
@@ -55,7 +62,11 @@ bool ScriptedDialogs::alerta(const QString& texto, TTipoAlerta tipo, const QStri
 {
     m_calls.append({Call::Alerta, texto, tipo, confirma, cancela, PedidoCampo()});
     Answer answer;
-    return take(Call::Alerta, texto, answer) && answer.ok;
+    if (!take(Call::Alerta, texto, answer))
+        return false;
+    if (!answer.erro.isEmpty())
+        throw std::runtime_error(answer.erro.toStdString());
+    return answer.ok;
 }
 
 bool ScriptedDialogs::obterCampo(const PedidoCampo& pedido, QString& valor)

@@ -30,6 +30,8 @@ public:
 
     // The next ExibeAlerta answers `resposta`.
     ScriptedDialogs& answerAlerta(bool resposta);
+    // The next ExibeAlerta fails with `erro`, as a window that cannot come up.
+    ScriptedDialogs& failAlerta(const QString& erro);
     // The next ObterCampo is confirmed with `valor`, or cancelled.
     ScriptedDialogs& answerCampo(bool confirmado, const QString& valor = QString());
 
@@ -47,6 +49,7 @@ private:
         Call::Kind kind;
         bool ok;
         QString valor;
+        QString erro;
     };
     bool take(Call::Kind kind, const QString& texto, Answer& answer);
 

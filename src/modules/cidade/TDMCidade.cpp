@@ -16,20 +16,21 @@ const Rotulos kRotulos = {
     {"exterior", "Exterior"}, {"regiao", "Região"},
 };
 
-std::unique_ptr<Query> consulta(Connection& c, const QString& sql, bool cadastro)
+// Lists show "Exterior" as "Sim"/"Não"; the record keeps the plain texts its history writes.
+std::unique_ptr<Query> consulta(Connection& c, const QString& sql, bool cadastro, bool lista = false)
 {
-    return ConsultaModulo(c, sql, kRotulos, cadastro);
+    return ConsultaModulo(c, sql, kRotulos, cadastro, lista ? QStringLiteral("exterior") : QString());
 }
 } // namespace
 
 TDMCidade::TDMCidade(Connection& connection, QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DMCidade"));
-    m_lista = consulta(connection, kColunas, true);
+    m_lista = consulta(connection, kColunas, true, true);
     m_tabela = consulta(connection, kColunas + QStringLiteral(" where cid.codcidade = :codcidade"), true);
     // The key comes from the sequence; nobody types it.
     m_tabela->setFieldReadOnly(QStringLiteral("codcidade"), true);
-    m_pesquisa = consulta(connection, kColunas, false);
+    m_pesquisa = consulta(connection, kColunas, false, true);
     m_pesquisa->setFilterCaseInsensitive(true);
     m_lookup =
         consulta(connection,

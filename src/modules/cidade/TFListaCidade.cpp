@@ -4,11 +4,14 @@
 #include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/UCCidade.h"
 
+#include <QAction>
+
 TFListaCidade::TFListaCidade(QWidget* parent) : TFListaPadrao(parent)
 {
     setObjectName(QStringLiteral("FListaCidade"));
     setWindowTitle(QStringLiteral("Lista Cidade"));
     Modulo = QStringLiteral("Cidade");
+    EditarLayoutdaGrida1->setText(QStringLiteral("Colunas"));
     DGLista->setDataSource(DMCidade().DSListaCidade());
 }
 

@@ -13,10 +13,14 @@
 #include "shell/base/GuardedRunner.h"
 #include "shell/base/cFuncoesUteis.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,11 +30,26 @@ struct CampoEmitente
     const char* coluna;
     bool obrigatorio;
     bool digitos;
+    bool linhaInteira = false; // longer than the other fields
 };
+
+// Room for a whole value of the window's fields, the longer ones taking a whole row.
+constexpr int kCaracteresPorCampo = 41;
+
+// The width a control needs to show `caracteres` digits, frame and margins included.
+int larguraDeCaracteres(const QWidget& controle, int caracteres)
+{
+    const QFontMetrics fm(controle.font());
+    const int moldura = 2 * controle.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &controle);
+    const int seta = qobject_cast<const QComboBox*>(&controle)
+                         ? controle.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &controle)
+                         : 0;
+    return fm.horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + moldura + seta + 12;
+}
 
 // In the order the window shows them; the two lookups come after "Cidade" and "Site".
 const CampoEmitente kCampos[] = {
-    {"Razão Social", "razaosocial", true, false},
+    {"Razão Social", "razaosocial", true, false, true},
     {"Nome Fantasia", "nomefantasia", true, false},
     {"Logradouro", "logradouro", true, false},
     {"Número", "numero", true, false},
@@ -46,8 +65,8 @@ const CampoEmitente kCampos[] = {
     {"CNPJ", "cnpjcpf", true, false},
     {"Insc. Est. / RG", "inscricaoestadualrg", false, false},
     {"Inscrição Municipal", "inscricaomunicipal", false, false},
-    {"E-mail", "email", false, false},
-    {"Site", "site", false, false},
+    {"E-mail", "email", false, false, true},
+    {"Site", "site", false, false, true},
     {"CPF Responsável", "cpfresponsavel", false, true},
     {"CEI", "cei", false, true},
 };
@@ -61,27 +80,40 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
     auto* layout = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
     layout->addLayout(grade);
+    // Two fields a row, each label, control and search button; a long one takes the whole row.
     int linha = 0;
-    const auto titulo = [&](const QString& texto, QWidget* controle) {
+    int coluna = 0;
+    const auto titulo = [&](const QString& texto, QWidget* controle, bool inteira = false) {
+        if (inteira && coluna > 0) {
+            ++linha;
+            coluna = 0;
+        }
         auto* rotulo = new QLabel(texto, this);
         rotulo->setBuddy(controle);
-        grade->addWidget(rotulo, linha / 2, (linha % 2) * 3);
-        grade->addWidget(controle, linha / 2, (linha % 2) * 3 + 1);
-        ++linha;
+        grade->addWidget(rotulo, linha, coluna);
+        grade->addWidget(controle, linha, coluna + 1, 1, inteira ? 5 : 1);
+        controle->setMinimumWidth(larguraDeCaracteres(*controle, kCaracteresPorCampo));
+        coluna += 3;
+        if (inteira || coluna > 3) {
+            ++linha;
+            coluna = 0;
+        }
         return rotulo;
     };
-    const auto lookup = [&](const QString& texto, const QString& coluna, QPushButton*& pesquisa,
+    const auto lookup = [&](const QString& texto, const QString& campo, QPushButton*& pesquisa,
                             const QString& nomeBotao) {
         auto* l = new TDBLookupComboBoxC(this);
-        l->setObjectName(coluna);
+        l->setObjectName(campo);
         l->setDataSource(dados);
-        l->setDataField(coluna);
-        l->set_02Titulo(titulo(texto, l));
-        l->set_01Obrigatorio(true);
+        l->setDataField(campo);
         pesquisa = new QPushButton(QStringLiteral("..."), this);
         pesquisa->setObjectName(nomeBotao);
         pesquisa->setAutoDefault(false);
-        grade->addWidget(pesquisa, (linha - 1) / 2, ((linha - 1) % 2) * 3 + 2);
+        // Only as wide as its "...", so that the window fits a 1024-pixel screen.
+        pesquisa->setFixedWidth(pesquisa->fontMetrics().horizontalAdvance(pesquisa->text()) + 16);
+        grade->addWidget(pesquisa, linha, coluna + 2);
+        l->set_02Titulo(titulo(texto, l));
+        l->set_01Obrigatorio(true);
         return l;
     };
     for (const CampoEmitente& c : kCampos) {
@@ -89,7 +121,7 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
         edit->setObjectName(QString::fromLatin1(c.coluna));
         edit->setDataSource(dados);
         edit->setDataField(QString::fromLatin1(c.coluna));
-        edit->set_02Titulo(titulo(QString::fromUtf8(c.rotulo), edit));
+        edit->set_02Titulo(titulo(QString::fromUtf8(c.rotulo), edit, c.linhaInteira));
         edit->set_01Obrigatorio(c.obrigatorio);
         edit->set_03SomenteNumeros(c.digitos);
         if (QByteArray(c.coluna) == "cep")
@@ -138,8 +170,6 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
            [this] { UCRegime_Tributario::Pesquisa(DBLRegimeTributario); });
     EnterTabC1 = new TEnterTabC(this);
     EnterTabC1->setEnterAsTab(true);
-    // The window system's close is the same as "C&ancelar": nothing half-typed stays pending.
-    setCloseRequest(CloseRequest::Ignore);
     setEscapeKey(EscapeKey::Ignore);
 }
 
@@ -151,6 +181,14 @@ TDBEditC* TFEmitente::campo(const QString& nome) const
 void TFEmitente::LimpaControleAtivo()
 {
     ::LimpaControleAtivo(this);
+}
+
+void TFEmitente::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close and Alt+F4 are "C&ancelar": the change is dropped and the user told.
+    event->ignore();
+    if (isVisible())
+        BtnCancelar->click();
 }
 
 void TFEmitente::showEvent(QShowEvent* event)

@@ -32,5 +32,6 @@ public:
     void LimpaControleAtivo();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };

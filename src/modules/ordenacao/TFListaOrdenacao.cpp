@@ -11,12 +11,15 @@ TFListaOrdenacao::TFListaOrdenacao(QWidget* parent) : TFListaPadrao(parent)
 {
     setObjectName(QStringLiteral("FListaOrdenacao"));
     setWindowTitle(QStringLiteral("Lista Ordenação Filtro"));
+    // A window of its own over the calling list, not the full-screen frameless list.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setPreencheAreaTrabalho(false);
     resize(720, 440);
     StatusBar->hide();
     // Sort orders of sort orders are not offered.
     Ordenao1->setEnabled(false);
     Ordenao1->setVisible(false);
+    EditarLayoutdaGrida1->setText(QStringLiteral("Colunas"));
     Modulo = QStringLiteral("Ordenacao");
     DGLista->setDataSource(DMOrdenacao().DSListaOrdenacao());
 }

@@ -23,7 +23,7 @@ const ConstantesModulo kCampos{.modulo = QStringLiteral("Campos_Ordenacao"),
                                .tabela = QStringLiteral("ordenacaocampo"),
                                .chave = QStringLiteral("codordenacaocampo"),
                                .campoPai = kPai,
-                               .prefixoFuncao = QStringLiteral("Campos_Ordenacao"),
+                               .nomeNasFuncoes = QStringLiteral("Campos_Ordenacao"),
                                .falhaExclusao =
                                    QStringLiteral("Não Foi Possível Excluir O Registro Selecionado!")};
 
@@ -125,7 +125,7 @@ namespace UCCampos_Ordenacao {
 
 void CriarDMCampos_Ordenacao()
 {
-    registrando(QStringLiteral("CriarDMCampos_Ordenacao"), [] { DMCampos_Ordenacao(); });
+    registrando(QStringLiteral("CriarDM"), [] { DMCampos_Ordenacao(); });
 }
 
 TFListaCampos_Ordenacao* ChamaListaCampos_Ordenacao(QWidget* painel, int codigo, DataSource* dsPai,
@@ -133,7 +133,7 @@ TFListaCampos_Ordenacao* ChamaListaCampos_Ordenacao(QWidget* painel, int codigo,
 {
     CriarDMCampos_Ordenacao();
     TFListaCampos_Ordenacao* lista = nullptr;
-    registrando(QStringLiteral("ChamaListaCampos_Ordenacao"), [&] {
+    registrando(QStringLiteral("ChamaLista"), [&] {
         lista = new TFListaCampos_Ordenacao(painel);
         lista->CodigoPai = codigo;
         lista->CampoPai = kPai;
@@ -146,7 +146,7 @@ TFListaCampos_Ordenacao* ChamaListaCampos_Ordenacao(QWidget* painel, int codigo,
 
 void LiberaListaCampos_Ordenacao(TFListaCampos_Ordenacao* lista)
 {
-    registrando(QStringLiteral("LiberaListaCampos_Ordenacao"), [&] {
+    registrando(QStringLiteral("LiberaLista"), [&] {
         if (!lista)
             return;
         lista->close();

@@ -18,7 +18,7 @@ namespace {
 const ConstantesModulo kOrdenacao{.modulo = QStringLiteral("Ordenacao"),
                                   .tabela = QStringLiteral("ordenacao"),
                                   .chave = QStringLiteral("codordenacao"),
-                                  .prefixoFuncao = QStringLiteral("Ordenacao")};
+                                  .nomeNasFuncoes = QStringLiteral("Ordenacao")};
 
 // The grid the register window being opened chooses its columns from.
 QPointer<TDBGridC>& gradeOrigem()
@@ -49,13 +49,13 @@ namespace UCOrdenacao {
 
 void CriarDMOrdenacao()
 {
-    registrando(QStringLiteral("CriarDMOrdenacao"), [] { DMOrdenacao(); });
+    registrando(QStringLiteral("CriarDM"), [] { DMOrdenacao(); });
 }
 
 void ChamaListaOrdenacao(const QString& moduloOrigem, TDBGridC* gradeOrigem)
 {
     CriarDMOrdenacao();
-    registrando(QStringLiteral("ChamaListaOrdenacao"), [&] {
+    registrando(QStringLiteral("ChamaLista"), [&] {
         if (!PermissaoFuncionario(kOrdenacao.modulo, cpLista))
             return;
         {

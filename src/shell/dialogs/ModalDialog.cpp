@@ -36,7 +36,7 @@ void ModalDialog::keyPressEvent(QKeyEvent* event)
     // Where no window manager takes Alt+F4 (a bare X server, offscreen), it arrives as a key.
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
         if (m_close == CloseRequest::Cancel)
-            reject();
+            close(); // what the window system's close does, a window's own closeEvent included
         return;
     }
     if (event->matches(QKeySequence::Cancel)) {
