@@ -133,11 +133,21 @@ QString adminPassword(const QCommandLineParser& parser)
                             .arg(QLatin1String(kAdminPasswordVariable)));
     return value;
 }
+
+// The name as typed, its control characters written out, so that the message stays one line.
+QString printable(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name)
+        shown += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                    : QString(c);
+    return shown;
+}
 } // namespace
 
 bool isValidDatabaseName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[a-z_][a-z0-9_]*\\z"));
     return name.size() <= 63 && pattern.match(name).hasMatch();
 }
 
@@ -164,7 +174,7 @@ CreateRequest parseCreateArguments(const QStringList& arguments, const QString& 
     if (!isValidDatabaseName(request.databaseName))
         throw ToolError(
             QStringLiteral("nome de banco inválido: \"%1\" (use [a-z_][a-z0-9_]*, até 63 caracteres)")
-                .arg(request.databaseName));
+                .arg(printable(request.databaseName)));
     request.adminUser = requiredValue(parser, kAdminUser);
     request.adminPassword = adminPassword(parser);
     request.demoCompany = parser.isSet(kDemoCompany);

@@ -273,6 +273,7 @@ private slots:
         QTest::newRow("leading digit") << (QStringList{create, QStringLiteral("1empresa")} + admin);
         QTest::newRow("hyphen") << (QStringList{create, QStringLiteral("minha-empresa")} + admin);
         QTest::newRow("accent") << (QStringList{create, QStringLiteral("padaria_são_joão")} + admin);
+        QTest::newRow("line break at the end") << (QStringList{create, QStringLiteral("empresa\n")} + admin);
         QTest::newRow("64 characters") << (QStringList{create, QString(64, QLatin1Char('a'))} + admin);
         QTest::newRow("empty name") << (QStringList{create, QString()} + admin);
         QTest::newRow("no admin user") << QStringList{create, at, password, m_adminFile};
