@@ -221,7 +221,7 @@ private slots:
         struct Step
         {
             int column;
-            QString spec;
+            QString sortOrder;
             QString title;
             TDBGridC::SortMark mark;
             QString first;
@@ -237,7 +237,7 @@ private slots:
         };
         for (const Step& step : steps) {
             clickTitle(*m_grid, step.column);
-            QCOMPARE(m_cities->indexFieldNames(), step.spec);
+            QCOMPARE(m_cities->indexFieldNames(), step.sortOrder);
             QCOMPARE(m_cities->recordCount(), 5);
             if (!step.first.isEmpty())
                 QCOMPARE(cityNames(*m_cities).first(), step.first);

@@ -14,7 +14,7 @@ class TstFiltroLista : public QObject
 private slots:
     void sortFieldsAreTokens_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("ordenacao");
         QTest::addColumn<QStringList>("campos");
         QTest::newRow("written by a sort order")
             << " nomecidade DESC , uf" << QStringList{"nomecidade", "uf"};
@@ -26,9 +26,9 @@ private slots:
 
     void sortFieldsAreTokens()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, ordenacao);
         QFETCH(QStringList, campos);
-        QCOMPARE(CamposOrdenacao(spec), campos);
+        QCOMPARE(CamposOrdenacao(ordenacao), campos);
     }
 
     void filterText_data()

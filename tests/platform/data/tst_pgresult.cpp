@@ -24,7 +24,7 @@ class TestPgResult : public QObject
     {
         QByteArray text = QByteArray(v.typeName()) + " " + v.toString().toUtf8();
         if (v.typeId() == QMetaType::QDateTime)
-            text += " spec " + QByteArray::number(int(v.toDateTime().timeSpec())) + " offset " +
+            text += " timeSpec " + QByteArray::number(int(v.toDateTime().timeSpec())) + " offset " +
                     QByteArray::number(v.toDateTime().offsetFromUtc());
         return text;
     }
