@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -245,9 +246,13 @@ private slots:
         QStringList passos;
         quandoAbrir<TFEmitente>([&](TFEmitente& j) {
             passos << QStringLiteral("habilitada:%1").arg(j.DBLCidade->isEnabled());
-            quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
-                passos << QStringLiteral("pesquisa aberta");
-                QTest::keyClick(&p, Qt::Key_Escape);
+            // A search that opened would be closed at once and noted; the check ends with the
+            // window, so it never outlives this test.
+            QTimer::singleShot(0, &j, [&passos] {
+                if (auto* p = qobject_cast<TFPesquisaCidade*>(QApplication::activeModalWidget())) {
+                    passos << QStringLiteral("pesquisa aberta");
+                    p->reject();
+                }
             });
             QTest::mouseClick(j.btnPesquisaCidade, Qt::LeftButton);
             QTest::qWait(100);
