@@ -1,6 +1,6 @@
 #include "controls/Eventos.h"
 
-#include "shell/base/GuardedRunner.h"
+#include "base/GuardedRunner.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/FieldLink.h"
 #include "controls/TitleFeedback.h"
 #include "platform/data/DbError.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "controls/GridCellDelegate.h"
 
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "controls/TDBGridC.h"
 
+#include "base/uFuncoesUteis.h"
 #include "controls/GridCellDelegate.h"
 #include "controls/GridHeaderProxy.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -7,7 +8,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/data/QueryTableModel.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "database/TDMAtualizacao.h"
 
+#include "base/uFuncoesUteis.h"
 #include "database/ScriptExecutor.h"
 #include "platform/data/SqlScanner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,10 +1,10 @@
 #include "database/cFuncoesConexaoBanco.h"
 
+#include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
 #include "platform/data/Query.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QSqlQuery>
 

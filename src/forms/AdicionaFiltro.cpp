@@ -1,12 +1,12 @@
 #include "forms/AdicionaFiltro.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "forms/TFFiltroBoolean.h"
 #include "forms/TFFiltroDate.h"
 #include "forms/TFFiltroDouble.h"
 #include "forms/TFFiltroInteger.h"
 #include "forms/TFFiltroString.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QPlainTextEdit>
 

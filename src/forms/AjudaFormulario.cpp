@@ -1,7 +1,7 @@
 #include "forms/AjudaFormulario.h"
 
+#include "base/uFuncoesUteis.h"
 #include "platform/os/MemoryTrim.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "forms/ConfiguracaoFormulario.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
 #include "database/TDMConexao.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionScope.h"
 #include "security/FuncionarioLogado.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QWidget>
 

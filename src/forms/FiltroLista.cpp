@@ -1,8 +1,8 @@
 #include "forms/FiltroLista.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QRegularExpression>
 

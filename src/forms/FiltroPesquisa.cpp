@@ -1,8 +1,8 @@
 #include "forms/FiltroPesquisa.h"
 
+#include "base/uFuncoesUteis.h"
 #include "platform/data/Query.h"
 #include "platform/data/WriteStatements.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QRegularExpression>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #include "forms/ListaComum.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QApplication>
 #include <QBoxLayout>

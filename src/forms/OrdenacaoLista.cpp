@@ -1,10 +1,10 @@
 #include "forms/OrdenacaoLista.h"
 
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
 #include "platform/data/Query.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QScopeGuard>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "forms/PesquisaPadrao.h"
 
+#include "base/GuardedRunner.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/GuardedRunner.h"
 
 namespace {
 void registrando(const QString& funcao, const std::function<void()>& trabalho)

@@ -1,11 +1,11 @@
 #include "forms/RegisterDialog.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/TEnterTabC.h"
 #include "forms/AjudaFormulario.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

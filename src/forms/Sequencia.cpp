@@ -1,8 +1,8 @@
 #include "forms/Sequencia.h"
 
+#include "base/GuardedRunner.h"
 #include "database/TDMConexao.h"
 #include "platform/data/WriteStatements.h"
-#include "shell/base/GuardedRunner.h"
 
 void AtualizaSequencia(const QString& tabela, const QString& campoChave, qint64 codigoDevolvido)
 {

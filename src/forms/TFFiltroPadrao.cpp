@@ -1,7 +1,7 @@
 #include "forms/TFFiltroPadrao.h"
 
+#include "base/uFuncoesUteis.h"
 #include "forms/AjudaFormulario.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QComboBox>
 #include <QFormLayout>

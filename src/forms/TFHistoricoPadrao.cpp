@@ -1,5 +1,7 @@
 #include "forms/TFHistoricoPadrao.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
 #include "forms/FiltroLista.h"
 #include "forms/TFVisualizaHistoricoRegistro.h"
@@ -7,8 +9,6 @@
 #include "security/FiltroHistorico.h"
 #include "security/PermissaoFuncionario.h"
 #include "security/uADM.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 #include "forms/TFListaBasicoPadrao.h"
 
+#include "base/GuardedRunner.h"
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
 #include "forms/ListaComum.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

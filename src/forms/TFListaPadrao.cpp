@@ -1,5 +1,6 @@
 #include "forms/TFListaPadrao.h"
 
+#include "base/GuardedRunner.h"
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -14,7 +15,6 @@
 #include "forms/PermissaoGrade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "forms/TParametroC.h"
-#include "shell/dialogs/ModalDialog.h"
 
 #include <functional>
 

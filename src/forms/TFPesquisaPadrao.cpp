@@ -1,5 +1,7 @@
 #include "forms/TFPesquisaPadrao.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
 #include "forms/AcoesPesquisa.h"
@@ -13,8 +15,6 @@
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "platform/data/DataSource.h"
 #include "security/PermissaoFuncionario.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QAction>
 #include <QApplication>

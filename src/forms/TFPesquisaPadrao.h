@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "forms/FiltroPesquisa.h"
 #include "forms/MontaColunasPesquisa.h"
 #include "forms/TParametroC.h"
-#include "shell/dialogs/ModalDialog.h"
 
 #include <QPointer>
 #include <array>

@@ -1,5 +1,7 @@
 #include "forms/VerificacaoCampos.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -7,8 +9,6 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/WriteStatements.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "ifood/FrenteTrabalhadorIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "ifood/TrabalhadorIfood.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

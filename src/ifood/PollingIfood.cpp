@@ -1,10 +1,10 @@
 #include "ifood/PollingIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
 #include "ifood/TiPedido.h"
 #include "platform/data/DbError.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "ifood/TCIdHTTP.h"
 
+#include "base/uFuncoesUteis.h"
 #include "ifood/ConfiguracaoIfood.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "ifood/TCIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "ifood/JsonLeitura.h"
 #include "ifood/TDMIfood.h"
 #include "ifood/TiStatusLoja.h"
 #include "platform/data/DbError.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

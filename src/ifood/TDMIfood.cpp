@@ -1,7 +1,7 @@
 #include "ifood/TDMIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "platform/data/Field.h"
-#include "shell/base/uFuncoesUteis.h"
 
 TDMIfood::TDMIfood(const ConnectionSettings& banco, QObject* parent)
     : QObject(parent), m_conexao(banco), m_integracao(m_conexao)

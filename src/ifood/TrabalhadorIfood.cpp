@@ -1,11 +1,11 @@
 #include "ifood/TrabalhadorIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "ifood/MontaStatusLojaTela.h"
 #include "ifood/PollingIfood.h"
 #include "ifood/TCIdHTTP.h"
 #include "ifood/TDMIfood.h"
 #include "platform/data/DbError.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const QString kModulo = QStringLiteral("TDMIfood");

@@ -1,5 +1,6 @@
 #include "modules/ControladorCadastro.h"
 
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/PesquisaPadrao.h"
@@ -12,7 +13,6 @@
 #include "platform/data/TransactionScope.h"
 #include "security/GravaHistoricoRegistro.h"
 #include "security/PermissaoFuncionario.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/GuardedRunner.h"
+#include "base/GuardedRunner.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "security/Login.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 Login::Lembrado Login::lembrado()
 {

@@ -1,11 +1,11 @@
 #include "security/PermissaoFuncionario.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "database/TDMConexao.h"
 #include "platform/data/Query.h"
 #include "security/FuncionarioLogado.h"
 #include "security/uADM.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QHash>
 #include <QScopeGuard>

@@ -1,9 +1,9 @@
 #include "security/uADM.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const QString kCartaoInvalido = QStringLiteral("Cartão Inválido!");

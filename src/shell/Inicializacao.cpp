@@ -1,9 +1,12 @@
 #include "shell/Inicializacao.h"
 
+#include "base/ErrorLog.h"
+#include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
 #include "database/ModulosDados.h"
 #include "database/TDMAtualizacao.h"
 #include "database/cFuncoesConexaoBanco.h"
+#include "dialogs/DialogosReais.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/ordenacao/UCOrdenacao.h"
@@ -12,9 +15,6 @@
 #include "security/ui/TFLogin.h"
 #include "shell/ProgressoJanela.h"
 #include "shell/TFPrincipal.h"
-#include "shell/base/ErrorLog.h"
-#include "shell/base/uFuncoesUteis.h"
-#include "shell/dialogs/DialogosReais.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "shell/ProgressoJanela.h"
 
-#include "shell/dialogs/TFStatusAtualizacao.h"
+#include "dialogs/TFStatusAtualizacao.h"
 
 ProgressoJanela::ProgressoJanela() = default;
 ProgressoJanela::~ProgressoJanela() = default;

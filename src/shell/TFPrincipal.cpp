@@ -1,11 +1,11 @@
 #include "shell/TFPrincipal.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "modules/cidade/UCCidade.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QCloseEvent>
 #include <QLabel>

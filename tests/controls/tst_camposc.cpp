@@ -1,12 +1,12 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "base/cFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TDBMemoC.h"
 #include "controls/TEnterTabC.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/cFuncoesUteis.h"
 
 #include <QApplication>
 #include <QClipboard>

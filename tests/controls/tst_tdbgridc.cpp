@@ -1,11 +1,11 @@
 #include "DataTestTables.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "base/ErrorLog.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "shell/base/ErrorLog.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ApoioConexao.h"
 
+#include "base/ErrorLog.h"
 #include "database/ModulosDados.h"
-#include "shell/base/ErrorLog.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "base/ErrorLog.h"
 #include "database/TDMAtualizacao.h"
-#include "shell/base/ErrorLog.h"
 
 #include <QElapsedTimer>
 #include <QFile>

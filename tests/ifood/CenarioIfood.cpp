@@ -1,6 +1,6 @@
 #include "CenarioIfood.h"
 
-#include "shell/base/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 #include <QFile>
 #include <QJsonArray>

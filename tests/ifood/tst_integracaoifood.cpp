@@ -4,8 +4,8 @@
 #include "CenarioIfood.h"
 #include "FalhasSemResposta.h"
 #include "ScriptedDialogs.h"
+#include "base/ErrorLog.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
-#include "shell/base/ErrorLog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
@@ -12,7 +13,6 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
+#include "base/ErrorLog.h"
 #include "controls/TDBGridC.h"
 #include "database/ModulosDados.h"
 #include "database/schema/BaseSchema.h"
@@ -9,7 +10,6 @@
 #include "security/ui/TFLogin.h"
 #include "shell/Inicializacao.h"
 #include "shell/TFPrincipal.h"
-#include "shell/base/ErrorLog.h"
 
 #include <QApplication>
 #include <QDialog>

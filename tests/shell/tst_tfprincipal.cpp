@@ -1,9 +1,9 @@
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
+#include "base/ErrorLog.h"
+#include "dialogs/TFObterCampo.h"
 #include "shell/Inicializacao.h"
 #include "shell/TFPrincipal.h"
-#include "shell/base/ErrorLog.h"
-#include "shell/dialogs/TFObterCampo.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/DialogProvider.h"
+#include "base/DialogProvider.h"
 
 #include <QList>
 #include <QString>

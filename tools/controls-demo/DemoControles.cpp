@@ -1,5 +1,7 @@
 #include "DemoControles.h"
 
+#include "base/cFuncoesUteis.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
@@ -8,8 +10,6 @@
 #include "controls/TEnterTabC.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/cFuncoesUteis.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QComboBox>
 #include <QGridLayout>

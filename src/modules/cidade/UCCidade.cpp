@@ -1,5 +1,6 @@
 #include "modules/cidade/UCCidade.h"
 
+#include "base/uFuncoesUteis.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/AjudaFormulario.h"
@@ -12,7 +13,6 @@
 #include "modules/cidade/TFPesquisaCidade.h"
 #include "platform/data/DataSource.h"
 #include "security/PermissaoFuncionario.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const ConstantesModulo kCidade{QStringLiteral("Cidade"), QStringLiteral("cidade"),

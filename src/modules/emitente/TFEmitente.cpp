@@ -1,5 +1,7 @@
 #include "modules/emitente/TFEmitente.h"
 
+#include "base/GuardedRunner.h"
+#include "base/cFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -10,8 +12,6 @@
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
 #include "platform/data/DataSource.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/cFuncoesUteis.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

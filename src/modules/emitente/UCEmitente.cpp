@@ -1,5 +1,7 @@
 #include "modules/emitente/UCEmitente.h"
 
+#include "base/GuardedRunner.h"
+#include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "database/TDMConexao.h"
 #include "database/cFuncoesConexaoBanco.h"
@@ -10,8 +12,6 @@
 #include "platform/data/TransactionScope.h"
 #include "security/GravaHistoricoRegistro.h"
 #include "security/PermissaoFuncionario.h"
-#include "shell/base/GuardedRunner.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const QString kModulo = QStringLiteral("Emitente");

@@ -1,12 +1,12 @@
 #include "modules/regimetributario/UCRegime_Tributario.h"
 
+#include "base/uFuncoesUteis.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ListaLookup.h"
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 #include "modules/regimetributario/TFCadastroRegime_Tributario.h"
 #include "modules/regimetributario/TFPesquisaRegime_Tributario.h"
 #include "platform/data/Query.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const ConstantesModulo kRegime{QStringLiteral("Regime_Tributário"), QStringLiteral("regimetributario"),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/ModalDialog.h"
 #include "security/uADM.h"
-#include "shell/dialogs/ModalDialog.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "security/ui/TFLogin.h"
 
+#include "base/GuardedRunner.h"
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "security/Login.h"
-#include "shell/base/GuardedRunner.h"
 
 #include <QComboBox>
 #include <QFormLayout>

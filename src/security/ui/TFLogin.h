@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/dialogs/ModalDialog.h"
+#include "dialogs/ModalDialog.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "shell/base/DialogRules.h"
-#include "shell/base/uFuncoesUteis.h"
+#include "base/DialogRules.h"
+#include "base/uFuncoesUteis.h"
 
 #include <QTest>
 #include <QThread>

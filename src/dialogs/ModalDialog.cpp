@@ -1,6 +1,6 @@
-#include "shell/dialogs/ModalDialog.h"
+#include "dialogs/ModalDialog.h"
 
-#include "shell/dialogs/OcultaTeclado.h"
+#include "dialogs/OcultaTeclado.h"
 
 #include <QApplication>
 #include <QCloseEvent>

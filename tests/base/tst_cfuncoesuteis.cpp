@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "base/cFuncoesUteis.h"
 #include "platform/data/Query.h"
-#include "shell/base/cFuncoesUteis.h"
 
 #include <QLocale>
 #include <QTest>

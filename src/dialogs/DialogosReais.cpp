@@ -1,7 +1,7 @@
-#include "shell/dialogs/DialogosReais.h"
+#include "dialogs/DialogosReais.h"
 
-#include "shell/dialogs/TFAlerta.h"
-#include "shell/dialogs/TFObterCampo.h"
+#include "dialogs/TFAlerta.h"
+#include "dialogs/TFObterCampo.h"
 
 bool DialogosReais::alerta(const QString& texto, TTipoAlerta tipo, const QString& confirma,
                            const QString& cancela)

@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
+#include "base/ErrorLog.h"
+#include "base/GuardedRunner.h"
 #include "platform/data/DbError.h"
-#include "shell/base/ErrorLog.h"
-#include "shell/base/GuardedRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>

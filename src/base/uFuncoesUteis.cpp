@@ -1,7 +1,7 @@
-#include "shell/base/uFuncoesUteis.h"
+#include "base/uFuncoesUteis.h"
 
-#include "shell/base/DialogProvider.h"
-#include "shell/base/ErrorLog.h"
+#include "base/DialogProvider.h"
+#include "base/ErrorLog.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "shell/base/DialogProvider.h"
+#include "base/DialogProvider.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "shell/dialogs/TFObterCampo.h"
+#include "dialogs/TFObterCampo.h"
 
-#include "shell/base/DialogRules.h"
+#include "base/DialogRules.h"
 
 #include <QApplication>
 #include <QClipboard>

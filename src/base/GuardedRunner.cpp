@@ -1,7 +1,7 @@
-#include "shell/base/GuardedRunner.h"
+#include "base/GuardedRunner.h"
 
+#include "base/uFuncoesUteis.h"
 #include "platform/data/DbError.h"
-#include "shell/base/uFuncoesUteis.h"
 
 namespace {
 const QString kConexaoPerdida =

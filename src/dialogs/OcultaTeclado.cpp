@@ -1,4 +1,4 @@
-#include "shell/dialogs/OcultaTeclado.h"
+#include "dialogs/OcultaTeclado.h"
 
 #include <QLayout>
 #include <QWidget>

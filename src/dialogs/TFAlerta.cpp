@@ -1,6 +1,6 @@
-#include "shell/dialogs/TFAlerta.h"
+#include "dialogs/TFAlerta.h"
 
-#include "shell/base/DialogRules.h"
+#include "base/DialogRules.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "shell/base/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

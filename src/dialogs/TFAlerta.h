@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/base/uFuncoesUteis.h"
-#include "shell/dialogs/ModalDialog.h"
+#include "base/uFuncoesUteis.h"
+#include "dialogs/ModalDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "shell/base/ErrorLog.h"
-#include "shell/base/uFuncoesUteis.h"
+#include "base/ErrorLog.h"
+#include "base/uFuncoesUteis.h"
 
 #include <QDir>
 #include <QFile>

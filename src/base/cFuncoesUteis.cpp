@@ -1,8 +1,8 @@
-#include "shell/base/cFuncoesUteis.h"
+#include "base/cFuncoesUteis.h"
 
+#include "base/uFuncoesUteis.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
-#include "shell/base/uFuncoesUteis.h"
 
 #include <QLocale>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/dialogs/TFStatusAtualizacao.h"
+#include "dialogs/TFStatusAtualizacao.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

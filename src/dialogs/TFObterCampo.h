@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/base/DialogProvider.h"
-#include "shell/dialogs/ModalDialog.h"
+#include "base/DialogProvider.h"
+#include "dialogs/ModalDialog.h"
 
 class QLabel;
 class QLineEdit;

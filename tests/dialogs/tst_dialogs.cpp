@@ -1,9 +1,9 @@
-#include "shell/base/DialogRules.h"
-#include "shell/dialogs/DialogosReais.h"
-#include "shell/dialogs/OcultaTeclado.h"
-#include "shell/dialogs/TFAlerta.h"
-#include "shell/dialogs/TFObterCampo.h"
-#include "shell/dialogs/TFStatusAtualizacao.h"
+#include "base/DialogRules.h"
+#include "dialogs/DialogosReais.h"
+#include "dialogs/OcultaTeclado.h"
+#include "dialogs/TFAlerta.h"
+#include "dialogs/TFObterCampo.h"
+#include "dialogs/TFStatusAtualizacao.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "shell/dialogs/ModalDialog.h"
+#include "dialogs/ModalDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/DialogProvider.h"
+#include "base/DialogProvider.h"
 
 // Answers ExibeAlerta with TFAlerta and ObterCampo with TFObterCampo.
 class DialogosReais : public DialogProvider

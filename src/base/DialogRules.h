@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base/uFuncoesUteis.h"
+#include "base/uFuncoesUteis.h"
 
 #include <QChar>
 #include <QLocale>

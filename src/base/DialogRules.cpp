@@ -1,4 +1,4 @@
-#include "shell/base/DialogRules.h"
+#include "base/DialogRules.h"
 
 #include <algorithm>
 
