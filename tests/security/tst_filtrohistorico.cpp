@@ -1,7 +1,7 @@
 #include "SessaoTeste.h"
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
 #include "security/FiltroHistorico.h"
 
 #include <QTest>

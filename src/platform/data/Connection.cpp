@@ -1,6 +1,6 @@
 #include "platform/data/Connection.h"
 
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
 
 #include <QAtomicInt>
 #include <QSqlQuery>

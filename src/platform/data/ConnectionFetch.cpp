@@ -5,7 +5,7 @@
 #include "platform/data/PgResult.h"
 #include "platform/data/PgSession.h"
 #include "platform/data/SqlScanner.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -3,7 +3,8 @@
 #include "platform/data/ColumnTypes.h"
 #include "platform/data/Connection.h"
 #include "platform/data/PgResult.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
+#include "platform/data/TableCatalog.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/TableCatalog.h"
 #include "platform/data/TransactionScope.h"
 
 #include <QSqlQuery>

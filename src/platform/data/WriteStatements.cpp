@@ -1,7 +1,7 @@
 #include "platform/data/WriteStatements.h"
 
 #include "platform/data/DbError.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
 
 #include <algorithm>
 

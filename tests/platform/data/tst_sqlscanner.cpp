@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "platform/data/Connection.h"
 #include "platform/data/SqlScanner.h"
-#include "platform/data/SqlSupport.h"
+#include "platform/data/SqlText.h"
 
 #include <QRandomGenerator>
 #include <QTest>
