@@ -124,6 +124,36 @@ private slots:
         mostradas.sort();
         QCOMPARE(mostradas, QStringList({"Cuiaba:Não", "Sinop:Sim", "Sorriso:Não"}));
     }
+
+    // Both windows hide a column the user may not see, and record a right for every other
+    // column they show, so that an administrator can deny it later.
+    void columnRightsHoldInBothWindows_data() { linhasListaEPesquisa(); }
+
+    void columnRightsHoldInBothWindows()
+    {
+        QFETCH(bool, pesquisa);
+        banco(QStringLiteral(
+            "delete from permissaofuncionario where modulo = 'Cidade';"
+            "insert into permissaofuncionario (codfuncionario, modulo, campooperacao, tipo, caption, "
+            "habilitado)"
+            " select codfuncionario, 'Cidade', 'codigomunicipio', 'Geral', 'Código IBGE', false"
+            " from funcionario where usuario = 'caixa'"));
+        QStringList visiveis;
+        abreCidades(pesquisa, [&](TDBGridC& grade, TDBLookupComboBoxC&) {
+            for (int c = 0; c < grade.columnCount(); ++c)
+                if (grade.isColumnVisible(c))
+                    visiveis << grade.columnField(c);
+        });
+        QVERIFY(!visiveis.isEmpty());
+        QVERIFY2(!visiveis.contains(QStringLiteral("codigomunicipio")), qPrintable(visiveis.join(',')));
+        const QStringList registradas =
+            banco(QStringLiteral("select string_agg(campooperacao, ',' order by campooperacao)"
+                                 " from permissaofuncionario where modulo = 'Cidade' and habilitado"))
+                .toString()
+                .split(QLatin1Char(','));
+        for (const QString& coluna : std::as_const(visiveis))
+            QVERIFY2(registradas.contains(coluna), qPrintable(coluna));
+    }
 };
 
 QTEST_MAIN(TstListaCidade)
