@@ -23,12 +23,12 @@ bool AcaoListaRegistrada(AcaoLista acao)
     return registradas().count(acao) > 0;
 }
 
-void ExecutaAcaoLista(AcaoLista acao, const QString& modulo, TDBGridC* grade)
+void ExecutaAcaoLista(AcaoLista acao, const ContextoAcao& contexto)
 {
     // A copy: the action may register or take back actions while it runs.
     const auto it = registradas().find(acao);
     if (it == registradas().end())
         return;
     const TAcaoLista executa = it->second;
-    executa(modulo, grade);
+    executa(contexto);
 }

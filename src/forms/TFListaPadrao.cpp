@@ -281,7 +281,7 @@ bool TFListaPadrao::FormKeyDown(QKeyEvent* tecla)
 
 void TFListaPadrao::BtnRelatorioClick()
 {
-    ExecutaAcaoLista(AcaoLista::Relatorio, Modulo, DGLista);
+    ExecutaAcaoLista(AcaoLista::Relatorio, {Modulo, DGLista});
 }
 
 void TFListaPadrao::BtnSuporteClick()
@@ -298,7 +298,7 @@ void TFListaPadrao::BtnSairClick()
 
 void TFListaPadrao::BtnContatoClick()
 {
-    ExecutaAcaoLista(AcaoLista::Contato, Modulo, DGLista);
+    ExecutaAcaoLista(AcaoLista::Contato, {Modulo, DGLista});
 }
 
 void TFListaPadrao::navega(const QString& funcao, void (Query::*movimento)())
@@ -358,7 +358,7 @@ void TFListaPadrao::EditarLayoutdaGrida1Click()
 void TFListaPadrao::Ordenao1Click()
 {
     guarded(QStringLiteral("Ordenao1Click"), [this] {
-        ExecutaAcaoLista(AcaoLista::Ordenacao, Modulo, DGLista);
+        ExecutaAcaoLista(AcaoLista::Ordenacao, {Modulo, DGLista});
         CarregaOrdenacaoLista(Modulo, *QListaOrdenacao, dblOrdenacao, CodigoUltimaOrdenacao, DGLista);
     });
 }

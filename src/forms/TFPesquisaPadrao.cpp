@@ -4,7 +4,7 @@
 #include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
 #include "controls/TDBGridC.h"
-#include "forms/AcoesPesquisa.h"
+#include "forms/AcoesLista.h"
 #include "forms/AdicionaFiltro.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
@@ -80,8 +80,8 @@ void TFPesquisaPadrao::FormShow()
 {
     guarded(QStringLiteral("FormShow"), [this] {
         HabilitaDicas(this);
-        BtnImprimir->setVisible(bool(AcoesPesquisa::ImprimeLista()));
-        Ordenao1->setVisible(bool(AcoesPesquisa::ListaOrdenacao()));
+        BtnImprimir->setVisible(AcaoListaRegistrada(AcaoLista::Impressao));
+        Ordenao1->setVisible(AcaoListaRegistrada(AcaoLista::Ordenacao));
         codigo = 0;
         {
             const QSignalBlocker quieto(PcTipoPesquisa);
@@ -236,17 +236,15 @@ void TFPesquisaPadrao::BtnAlterarClick()
 void TFPesquisaPadrao::BtnImprimirClick()
 {
     LimpaControleAtivo();
-    if (const auto& imprime = AcoesPesquisa::ImprimeLista())
-        imprime(*DGLista, Modulo, mFiltroAplicado->toPlainText(),
-                edtPesquisaSimples->text() + edtPesquisaAvancada->text());
+    ExecutaAcaoLista(AcaoLista::Impressao, {Modulo, DGLista, mFiltroAplicado->toPlainText(),
+                                            edtPesquisaSimples->text() + edtPesquisaAvancada->text()});
 }
 
 void TFPesquisaPadrao::Ordenao1Click()
 {
-    const auto& editor = AcoesPesquisa::ListaOrdenacao();
-    if (!editor)
+    if (!AcaoListaRegistrada(AcaoLista::Ordenacao))
         return;
-    editor(Modulo, *DGLista);
+    ExecutaAcaoLista(AcaoLista::Ordenacao, {Modulo, DGLista});
     // New or renamed sort orders show in the combo.
     CarregaOrdenacaoLista(Modulo, *QListaOrdenacao, dblOrdenacao, CodigoUltimaOrdenacao, DGLista);
     MudaLabelPesquisar();

@@ -242,13 +242,13 @@ private slots:
     void registeredActionsShowTheirButtonsAndTakeTheirKeys()
     {
         QStringList chamadas;
-        RegistraAcaoLista(AcaoLista::Relatorio, [&](const QString& modulo, TDBGridC* grade) {
-            chamadas << QStringLiteral("Relatorio:") + modulo + QLatin1Char(':') + grade->objectName();
+        RegistraAcaoLista(AcaoLista::Relatorio, [&](const ContextoAcao& c) {
+            chamadas << QStringLiteral("Relatorio:") + c.modulo + QLatin1Char(':') + c.grade->objectName();
         });
         RegistraAcaoLista(AcaoLista::Contato,
-                          [&](const QString&, TDBGridC*) { chamadas << QStringLiteral("Contato"); });
-        RegistraAcaoLista(AcaoLista::Ordenacao, [&](const QString& modulo, TDBGridC*) {
-            chamadas << QStringLiteral("Ordenacao:") + modulo;
+                          [&](const ContextoAcao&) { chamadas << QStringLiteral("Contato"); });
+        RegistraAcaoLista(AcaoLista::Ordenacao, [&](const ContextoAcao& c) {
+            chamadas << QStringLiteral("Ordenacao:") + c.modulo;
             // A sort order created in the editor shows in the box afterwards.
             banco().exec(
                 QStringLiteral("insert into ordenacao (modulo, nomeordenacao) values ('Cidade', 'Nova')"));

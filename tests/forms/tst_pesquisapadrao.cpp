@@ -5,7 +5,7 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TEditFiltroC.h"
 #include "database/TDMConexao.h"
-#include "forms/AcoesPesquisa.h"
+#include "forms/AcoesLista.h"
 #include "forms/TFFiltroPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "platform/data/DataSource.h"
@@ -197,8 +197,8 @@ private slots:
 
     void cleanup()
     {
-        AcoesPesquisa::registraImprimeLista(nullptr);
-        AcoesPesquisa::registraListaOrdenacao(nullptr);
+        RegistraAcaoLista(AcaoLista::Impressao, nullptr);
+        RegistraAcaoLista(AcaoLista::Ordenacao, nullptr);
     }
 
     void showLoadsTheSearchWithItsParameters()
@@ -681,13 +681,12 @@ private slots:
     void printAndSortOrdersThroughTheirOwners()
     {
         QStringList impresso;
-        AcoesPesquisa::registraImprimeLista(
-            [&](TDBGridC& grade, const QString& modulo, const QString& filtros, const QString& pesquisa) {
-                impresso << grade.objectName() << modulo << filtros << pesquisa;
-            });
+        RegistraAcaoLista(AcaoLista::Impressao, [&](const ContextoAcao& c) {
+            impresso << c.grade->objectName() << c.modulo << c.filtros << c.pesquisa;
+        });
         QStringList editado;
-        AcoesPesquisa::registraListaOrdenacao([&](const QString& modulo, TDBGridC& grade) {
-            editado << modulo << grade.objectName();
+        RegistraAcaoLista(AcaoLista::Ordenacao, [&](const ContextoAcao& c) {
+            editado << c.modulo << c.grade->objectName();
             conexao().exec(
                 QStringLiteral("insert into ordenacao (modulo, nomeordenacao) values ('Cidade', 'Por UF')"));
         });

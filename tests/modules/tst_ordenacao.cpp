@@ -5,7 +5,7 @@
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
-#include "forms/AcoesPesquisa.h"
+#include "forms/AcoesLista.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/TFListaCidade.h"
@@ -97,7 +97,7 @@ private slots:
 
     void aSortOrderIsMadeFromAListAndAppliedThere()
     {
-        QVERIFY(bool(AcoesPesquisa::ListaOrdenacao()));
+        QVERIFY(AcaoListaRegistrada(AcaoLista::Ordenacao));
         ScriptedDialogs dialogs;
         for (int i = 0; i < 3; ++i)
             dialogs.answerAlerta(true); // "Operação realizada com sucesso!": the order, two columns

@@ -2,7 +2,6 @@
 
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
-#include "forms/AcoesPesquisa.h"
 #include "forms/AjudaFormulario.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
@@ -29,13 +28,14 @@ QPointer<TDBGridC>& gradeOrigem()
 
 ControladorCadastro& controlador()
 {
-    static ControladorCadastro c(
-        kOrdenacao, []() -> Query& { return DMOrdenacao().TabOrdenacao(); },
-        [] {
-            auto* janela = new TFCadastroOrdenacao;
-            janela->DGListaOrigem = gradeOrigem();
-            return janela;
-        });
+    static ControladorCadastro c({.constantes = kOrdenacao,
+                                  .registro = []() -> Query& { return DMOrdenacao().TabOrdenacao(); },
+                                  .janela =
+                                      [] {
+                                          auto* janela = new TFCadastroOrdenacao;
+                                          janela->DGListaOrigem = gradeOrigem();
+                                          return janela;
+                                      }});
     return c;
 }
 
@@ -110,15 +110,12 @@ void ChamaHistoricoOrdenacao(DataSource* lista)
 void RegistraOrdenacao()
 {
     RegistraAcaoLista(AcaoLista::Ordenacao,
-                      [](const QString& modulo, TDBGridC* grade) { ChamaListaOrdenacao(modulo, grade); });
-    AcoesPesquisa::registraListaOrdenacao(
-        [](const QString& modulo, TDBGridC& grade) { ChamaListaOrdenacao(modulo, &grade); });
+                      [](const ContextoAcao& c) { ChamaListaOrdenacao(c.modulo, c.grade); });
 }
 
 void RetiraOrdenacao()
 {
     RegistraAcaoLista(AcaoLista::Ordenacao, nullptr);
-    AcoesPesquisa::registraListaOrdenacao(nullptr);
 }
 
 } // namespace UCOrdenacao
