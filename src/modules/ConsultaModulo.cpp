@@ -2,7 +2,7 @@
 
 #include "platform/data/Query.h"
 
-std::unique_ptr<Query> ConsultaModulo(Connection& connection, const QString& sql, Rotulos rotulos,
+std::unique_ptr<Query> ConsultaModulo(Connection& connection, const QString& sql, const Rotulos& rotulos,
                                       bool cadastro, const QString& campoSimNao)
 {
     auto q = std::make_unique<Query>(connection);

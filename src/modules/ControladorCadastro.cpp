@@ -57,29 +57,26 @@ void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& h
     });
 }
 
-ControladorCadastro::ControladorCadastro(ConstantesModulo constantes, std::function<Query&()> registro,
-                                         CriaJanela criaJanela)
-    : m_c(std::move(constantes)), m_registro(std::move(registro)), m_criaJanela(std::move(criaJanela))
-{}
+ControladorCadastro::ControladorCadastro(OpcoesCadastro opcoes) : m_o(std::move(opcoes)) {}
 
 bool ControladorCadastro::abreRegistro(const QVariant& codigo)
 {
-    Query& r = m_registro();
+    Query& r = m_o.registro();
     r.close();
-    r.setParam(m_c.chave, codigo);
+    r.setParam(m_o.constantes.chave, codigo);
     r.open();
     return !r.isEmpty();
 }
 
 void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
 {
-    Registrando(m_c, QStringLiteral("Novo"), [&] {
-        if (!PermissaoFuncionario(m_c.modulo, cpNovo))
+    Registrando(m_o.constantes, QStringLiteral("Novo"), [&] {
+        if (!PermissaoFuncionario(m_o.constantes.modulo, cpNovo))
             return;
         abreRegistro(0);
-        m_registro().append();
+        m_o.registro().append();
         if (preenche)
-            preenche(m_registro());
+            preenche(m_o.registro());
         m_novo = true;
         ChamaCadastro(lista);
     });
@@ -87,20 +84,20 @@ void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
 
 void ControladorCadastro::Alterar(DataSource* lista)
 {
-    Registrando(m_c, QStringLiteral("Alterar"), [&] {
-        if (!PermissaoFuncionario(m_c.modulo, cpAlterar))
+    Registrando(m_o.constantes, QStringLiteral("Alterar"), [&] {
+        if (!PermissaoFuncionario(m_o.constantes.modulo, cpAlterar))
             return;
         if (listaVazia(lista)) {
             ExibeAlerta(kSemAlterar, TAPressioneESC);
             return;
         }
-        if (!abreRegistro(lista->query()->fieldByName(m_c.chave).value())) {
+        if (!abreRegistro(lista->query()->fieldByName(m_o.constantes.chave).value())) {
             // Deleted by someone else since the list was read.
             ExibeAlerta(kSemAlterar, TAPressioneESC);
             lista->query()->refresh();
             return;
         }
-        m_registro().edit();
+        m_o.registro().edit();
         m_novo = false;
         ChamaCadastro(lista);
     });
@@ -108,11 +105,11 @@ void ControladorCadastro::Alterar(DataSource* lista)
 
 void ControladorCadastro::ChamaCadastro(DataSource* lista)
 {
-    Registrando(m_c, QStringLiteral("ChamaCadastro"), [&] {
-        std::unique_ptr<RegisterDialog> janela(m_criaJanela());
+    Registrando(m_o.constantes, QStringLiteral("ChamaCadastro"), [&] {
+        std::unique_ptr<RegisterDialog> janela(m_o.janela());
         m_janela = janela.get();
         janela->ListaChamada = lista;
-        DesabilitaCamposTabela(m_c.modulo, m_registro());
+        DesabilitaCamposTabela(m_o.constantes.modulo, m_o.registro());
         janela->exec();
         janela.reset();
         LiberaMemoria();
@@ -121,21 +118,22 @@ void ControladorCadastro::ChamaCadastro(DataSource* lista)
 
 bool ControladorCadastro::Gravar(AposGravar depois)
 {
-    Query& r = m_registro();
+    Query& r = m_o.registro();
     if (r.isActive())
         r.updateRecord();
     if (!m_janela || !VerificaCamposObrigatorios(m_janela) ||
-        !VerificaRegistroExistente(m_c.tabela, m_c.chave, m_c.campoPai, m_janela) ||
-        (m_verificacao && !m_verificacao(*m_janela)))
+        !VerificaRegistroExistente(m_o.constantes.tabela, m_o.constantes.chave, m_o.constantes.campoPai,
+                                   m_janela) ||
+        (m_o.verificacao && !m_o.verificacao(*m_janela)))
         return false;
     const bool inserindo = r.state() == Query::State::Insert || m_novo;
-    const QVariant codigo = r.fieldByName(m_c.chave).value();
-    const bool gravado = Registrando(m_c, QStringLiteral("Gravar"), [&] {
-        if (m_antesDeGravar)
-            m_antesDeGravar(r);
+    const QVariant codigo = r.fieldByName(m_o.constantes.chave).value();
+    const bool gravado = Registrando(m_o.constantes, QStringLiteral("Gravar"), [&] {
+        if (m_o.antesDeGravar)
+            m_o.antesDeGravar(r);
         // The entry and the row are written together, or neither.
         TransactionScope escopo(r.connection());
-        GravaHistoricoRegistro(r, m_c.modulo, m_c.tabela, codigo.toInt(), 0,
+        GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
                                inserindo ? taInsercao : taAlteracao);
         r.applyUpdates();
         escopo.commit();
@@ -147,14 +145,14 @@ bool ControladorCadastro::Gravar(AposGravar depois)
         return false;
     }
     m_novo = false;
-    Registrando(m_c, QStringLiteral("Gravar"), [&] {
+    Registrando(m_o.constantes, QStringLiteral("Gravar"), [&] {
         if (depois == AposGravar::Fechar)
             m_janela->close();
         if (depois != AposGravar::Navegar)
             ExibeAlerta(QStringLiteral("Operação realizada com sucesso!"), TAPressioneESC);
         if (DataSource* lista = m_janela ? m_janela->ListaChamada.data() : nullptr; lista && lista->query()) {
             lista->query()->refresh();
-            lista->query()->locate(m_c.chave, codigo);
+            lista->query()->locate(m_o.constantes.chave, codigo);
         }
     });
     return true;
@@ -162,15 +160,15 @@ bool ControladorCadastro::Gravar(AposGravar depois)
 
 void ControladorCadastro::Cancelar()
 {
-    Registrando(m_c, QStringLiteral("Cancelar"), [&] {
-        Query& r = m_registro();
+    Registrando(m_o.constantes, QStringLiteral("Cancelar"), [&] {
+        Query& r = m_o.registro();
         const bool inserindo = r.state() == Query::State::Insert || m_novo;
-        const QVariant codigo = r.isActive() ? r.fieldByName(m_c.chave).value() : QVariant();
+        const QVariant codigo = r.isActive() ? r.fieldByName(m_o.constantes.chave).value() : QVariant();
         r.cancel();
         r.cancelUpdates();
         m_novo = false;
         if (inserindo && !codigo.isNull())
-            AtualizaSequencia(m_c.tabela, m_c.chave, codigo.toLongLong());
+            AtualizaSequencia(m_o.constantes.tabela, m_o.constantes.chave, codigo.toLongLong());
         ExibeAlerta(QStringLiteral("Operação Cancelada Com Sucesso!"), TAPressioneESC);
     });
     if (m_janela)
@@ -184,9 +182,9 @@ void ControladorCadastro::Excluir(DataSource* lista)
     bool excluido = false;
     // The deletion's own failures are logged without their text; the user reads one message.
     const bool concluido = Registrando(
-        m_c, QStringLiteral("Excluir"),
+        m_o.constantes, QStringLiteral("Excluir"),
         [&] {
-            if (!PermissaoFuncionario(m_c.modulo, cpExcluir))
+            if (!PermissaoFuncionario(m_o.constantes.modulo, cpExcluir))
                 return;
             if (listaVazia(lista)) {
                 ExibeAlerta(kSemExcluir, TAPressioneESC);
@@ -195,7 +193,7 @@ void ControladorCadastro::Excluir(DataSource* lista)
             if (!ExibeAlerta(QStringLiteral("Deseja Excluir O Registro Selecionado?"), TASimNao))
                 return;
             Query& l = *lista->query();
-            codigo = l.fieldByName(m_c.chave).value();
+            codigo = l.fieldByName(m_o.constantes.chave).value();
             if (!abreRegistro(codigo)) {
                 ExibeAlerta(kSemExcluir, TAPressioneESC);
                 l.refresh();
@@ -204,11 +202,12 @@ void ControladorCadastro::Excluir(DataSource* lista)
             // Where the list lands: the row above, or the new first row.
             if (l.recNo() > 1 || l.recordCount() > 1) {
                 const int alvo = l.recNo() > 1 ? l.recNo() - 1 : 2;
-                destino = l.valueAt(alvo - 1, l.fieldByName(m_c.chave).index());
+                destino = l.valueAt(alvo - 1, l.fieldByName(m_o.constantes.chave).index());
             }
-            Query& r = m_registro();
+            Query& r = m_o.registro();
             TransactionScope escopo(r.connection());
-            GravaHistoricoRegistro(r, m_c.modulo, m_c.tabela, codigo.toInt(), 0, taExclusao);
+            GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
+                                   taExclusao);
             r.remove();
             r.applyUpdates();
             escopo.commit();
@@ -216,8 +215,8 @@ void ControladorCadastro::Excluir(DataSource* lista)
         },
         ShowError::No);
     if (!concluido) {
-        m_registro().cancelUpdates();
-        ExibeAlerta(m_c.falhaExclusao, TAPressioneESC);
+        m_o.registro().cancelUpdates();
+        ExibeAlerta(m_o.constantes.falhaExclusao, TAPressioneESC);
         return;
     }
     if (excluido)
@@ -229,22 +228,22 @@ void ControladorCadastro::aposExcluir(Query& lista, const QVariant& codigo, cons
     // The row is gone for good: what fails from here is logged, and the list is read again
     // by the next action that needs it.
     Registrando(
-        m_c, QStringLiteral("Excluir"),
+        m_o.constantes, QStringLiteral("Excluir"),
         [&] {
-            AtualizaSequencia(m_c.tabela, m_c.chave, codigo.toLongLong());
+            AtualizaSequencia(m_o.constantes.tabela, m_o.constantes.chave, codigo.toLongLong());
             lista.refresh();
             if (!destino.isNull())
-                lista.locate(m_c.chave, destino);
+                lista.locate(m_o.constantes.chave, destino);
         },
         ShowError::No);
 }
 
 int ControladorCadastro::escolhe(DataSource* lista)
 {
-    std::unique_ptr<TFPesquisaPadrao> janela(m_criaPesquisa());
+    std::unique_ptr<TFPesquisaPadrao> janela(m_o.pesquisa());
     janela->ListaChamada = lista;
-    janela->CampoCodigo = m_c.chave;
-    janela->Modulo = m_c.modulo;
+    janela->CampoCodigo = m_o.constantes.chave;
+    janela->Modulo = m_o.constantes.modulo;
     janela->exec();
     const int codigo = janela->codigo;
     janela.reset();
@@ -254,17 +253,17 @@ int ControladorCadastro::escolhe(DataSource* lista)
 
 void ControladorCadastro::Pesquisa(DataSource* lista)
 {
-    Registrando(m_c, QStringLiteral("Pesquisa"), [&] {
-        if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
+    Registrando(m_o.constantes, QStringLiteral("Pesquisa"), [&] {
+        if (!m_o.pesquisa || !PermissaoFuncionario(m_o.constantes.modulo, cpPesquisar))
             return;
-        PesquisaPadrao(m_c.chave, escolhe(lista), lista);
+        PesquisaPadrao(m_o.constantes.chave, escolhe(lista), lista);
     });
 }
 
 void ControladorCadastro::Pesquisa(TDBLookupComboBoxC* lookup)
 {
-    Registrando(m_c, QStringLiteral("Pesquisa"), [&] {
-        if (!m_criaPesquisa || !PermissaoFuncionario(m_c.modulo, cpPesquisar))
+    Registrando(m_o.constantes, QStringLiteral("Pesquisa"), [&] {
+        if (!m_o.pesquisa || !PermissaoFuncionario(m_o.constantes.modulo, cpPesquisar))
             return;
         if (const Field* campo = lookup->field(); campo && campo->isReadOnly())
             return;

@@ -51,24 +51,33 @@ enum class AposGravar {
     Permanecer, // "Operação realizada com sucesso!" and the window stays, the record saved
 };
 
-// The order of events of a module's register operations, shared by the modules: permission,
-// loading the record, the register window, checks, history and save in one transaction, the
-// list refreshed and positioned. A module gives its record query and its register window.
-class ControladorCadastro
+// What a module gives the shared register steps.
+struct OpcoesCadastro
 {
-public:
-    using CriaJanela = std::function<RegisterDialog*()>;
     // Extra checks before saving (a value unique within a parent); false stops the save.
     using Verificacao = std::function<bool(RegisterDialog& janela)>;
     using Preenche = std::function<void(Query& registro)>;
 
-    ControladorCadastro(ConstantesModulo constantes, std::function<Query&()> registro, CriaJanela criaJanela);
-
-    void setVerificacao(Verificacao verificacao) { m_verificacao = std::move(verificacao); }
-    // The module's search window, for the two forms of Pesquisa.
-    void setCriaPesquisa(std::function<TFPesquisaPadrao*()> cria) { m_criaPesquisa = std::move(cria); }
+    ConstantesModulo constantes;
+    // The record query the register window edits.
+    std::function<Query&()> registro;
+    std::function<RegisterDialog*()> janela;
+    // The module's search window, for the two forms of Pesquisa; none: Pesquisa does nothing.
+    std::function<TFPesquisaPadrao*()> pesquisa = {};
+    Verificacao verificacao = {};
     // Values the record takes from elsewhere, set after the checks, before it is written.
-    void setAntesDeGravar(Preenche preenche) { m_antesDeGravar = std::move(preenche); }
+    Preenche antesDeGravar = {};
+};
+
+// The order of events of a module's register operations, shared by the modules: permission,
+// loading the record, the register window, checks, history and save in one transaction, the
+// list refreshed and positioned.
+class ControladorCadastro
+{
+public:
+    using Preenche = OpcoesCadastro::Preenche;
+
+    explicit ControladorCadastro(OpcoesCadastro opcoes);
 
     // "Novo": a new row (its key drawn from the sequence) in the register window over `lista`;
     // `preenche` sets the values the row starts with (its parent).
@@ -89,7 +98,7 @@ public:
     // Does nothing for a lookup whose field is read-only.
     void Pesquisa(TDBLookupComboBoxC* lookup);
 
-    const ConstantesModulo& constantes() const { return m_c; }
+    const ConstantesModulo& constantes() const { return m_o.constantes; }
     RegisterDialog* janela() const { return m_janela; }
 
 private:
@@ -101,12 +110,7 @@ private:
     // After a deletion that committed: the key given back, the list read again and positioned.
     void aposExcluir(Query& lista, const QVariant& codigo, const QVariant& destino);
 
-    ConstantesModulo m_c;
-    std::function<Query&()> m_registro;
-    CriaJanela m_criaJanela;
-    Verificacao m_verificacao;
-    std::function<TFPesquisaPadrao*()> m_criaPesquisa;
-    Preenche m_antesDeGravar;
+    OpcoesCadastro m_o;
     QPointer<RegisterDialog> m_janela;
     bool m_novo = false; // the record is a new row, saved or not yet
 };

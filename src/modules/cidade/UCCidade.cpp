@@ -18,26 +18,24 @@ namespace {
 const ConstantesModulo kCidade{QStringLiteral("Cidade"), QStringLiteral("cidade"),
                                QStringLiteral("codcidade")};
 
+// A name is unique within its state: many states have a "Bom Jesus".
+bool verificaCidade(RegisterDialog& janela)
+{
+    Query& r = DMCidade().TabCidade();
+    if (TestaCampoDuplicado(kCidade.tabela, &r.fieldByName(QStringLiteral("uf")),
+                            r.fieldByName(kCidade.chave), r.fieldByName(QStringLiteral("nomecidade"))))
+        return true;
+    static_cast<TFCadastroCidade&>(janela).edtCidade->setFocus();
+    return false;
+}
+
 ControladorCadastro& controlador()
 {
-    static ControladorCadastro c(
-        kCidade, []() -> Query& { return DMCidade().TabCidade(); }, [] { return new TFCadastroCidade; });
-    static const bool configurado = [] {
-        c.setCriaPesquisa([] { return new TFPesquisaCidade; });
-        // A name is unique within its state: many states have a "Bom Jesus".
-        c.setVerificacao([](RegisterDialog& janela) {
-            auto& cidade = static_cast<TFCadastroCidade&>(janela);
-            Query& r = DMCidade().TabCidade();
-            if (TestaCampoDuplicado(kCidade.tabela, &r.fieldByName(QStringLiteral("uf")),
-                                    r.fieldByName(kCidade.chave),
-                                    r.fieldByName(QStringLiteral("nomecidade"))))
-                return true;
-            cidade.edtCidade->setFocus();
-            return false;
-        });
-        return true;
-    }();
-    Q_UNUSED(configurado);
+    static ControladorCadastro c({.constantes = kCidade,
+                                  .registro = []() -> Query& { return DMCidade().TabCidade(); },
+                                  .janela = [] { return new TFCadastroCidade; },
+                                  .pesquisa = [] { return new TFPesquisaCidade; },
+                                  .verificacao = verificaCidade});
     return c;
 }
 

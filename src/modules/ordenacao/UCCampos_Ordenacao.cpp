@@ -40,29 +40,32 @@ Contexto& contexto()
     return c;
 }
 
+RegisterDialog* criaJanela()
+{
+    UCCampos_Ordenacao::MontaCamposOrdenacao(contexto().grade);
+    auto* janela = new TFCadastroCampos_Ordenacao;
+    janela->CodigoPai = contexto().codigo;
+    janela->CampoPai = kPai;
+    return janela;
+}
+
+// The caption shown in the list when the column was chosen.
+void copiaTitulo(Query& registro)
+{
+    Query& entradas = DMCampos_Ordenacao().QCamposGrid();
+    const QVariant campo = registro.fieldByName(QStringLiteral("campo")).value();
+    if (entradas.isActive() && entradas.locate(QStringLiteral("campo"), campo))
+        registro.fieldByName(QStringLiteral("caption"))
+            .setValue(entradas.fieldByName(QStringLiteral("caption")).value());
+}
+
 ControladorCadastro& controlador()
 {
     static ControladorCadastro c(
-        kCampos, []() -> Query& { return DMCampos_Ordenacao().TabCampos_Ordenacao(); },
-        [] {
-            UCCampos_Ordenacao::MontaCamposOrdenacao(contexto().grade);
-            auto* janela = new TFCadastroCampos_Ordenacao;
-            janela->CodigoPai = contexto().codigo;
-            janela->CampoPai = kPai;
-            return janela;
-        });
-    static const bool configurado = [] {
-        // The caption shown in the list when the column was chosen.
-        c.setAntesDeGravar([](Query& registro) {
-            Query& entradas = DMCampos_Ordenacao().QCamposGrid();
-            const QVariant campo = registro.fieldByName(QStringLiteral("campo")).value();
-            if (entradas.isActive() && entradas.locate(QStringLiteral("campo"), campo))
-                registro.fieldByName(QStringLiteral("caption"))
-                    .setValue(entradas.fieldByName(QStringLiteral("caption")).value());
-        });
-        return true;
-    }();
-    Q_UNUSED(configurado);
+        {.constantes = kCampos,
+         .registro = []() -> Query& { return DMCampos_Ordenacao().TabCampos_Ordenacao(); },
+         .janela = criaJanela,
+         .antesDeGravar = copiaTitulo});
     return c;
 }
 

@@ -15,13 +15,10 @@ const ConstantesModulo kRegime{QStringLiteral("Regime_Tributário"), QStringLite
 ControladorCadastro& controlador()
 {
     static ControladorCadastro c(
-        kRegime, []() -> Query& { return DMRegime_Tributario().TabRegime_Tributario(); },
-        [] { return new TFCadastroRegime_Tributario; });
-    static const bool configurado = [] {
-        c.setCriaPesquisa([] { return new TFPesquisaRegime_Tributario; });
-        return true;
-    }();
-    Q_UNUSED(configurado);
+        {.constantes = kRegime,
+         .registro = []() -> Query& { return DMRegime_Tributario().TabRegime_Tributario(); },
+         .janela = [] { return new TFCadastroRegime_Tributario; },
+         .pesquisa = [] { return new TFPesquisaRegime_Tributario; }});
     return c;
 }
 
