@@ -1,5 +1,7 @@
 #include "controls/TEnterTabC.h"
 
+#include "controls/PreVisualizaTeclas.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -14,31 +16,20 @@ QObject* TEnterTabC::checkedForm(QObject* owner)
     return owner;
 }
 
-TEnterTabC::TEnterTabC(QObject* owner) : QObject(checkedForm(owner)), m_form(static_cast<QWidget*>(owner)) {}
+TEnterTabC::TEnterTabC(QObject* owner)
+    : QObject(checkedForm(owner)), m_form(static_cast<QWidget*>(owner)),
+      m_preview(new PreVisualizaTeclas(
+          m_form, [this](QWidget*, QKeyEvent* key) { return DoEnterAsTab(m_form, *key); }, this))
+{}
 
-TEnterTabC::~TEnterTabC()
-{
-    qApp->removeEventFilter(this);
-}
+TEnterTabC::~TEnterTabC() = default;
 
 void TEnterTabC::setEnterAsTab(bool on)
 {
     if (on == m_enterAsTab)
         return;
     m_enterAsTab = on;
-    // The application's filter is the form's key preview: it sees keys before the focused control.
-    if (on)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
-bool TEnterTabC::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && m_form && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_form)
-        return DoEnterAsTab(m_form, *static_cast<QKeyEvent*>(event));
-    return false;
+    m_preview->setAtiva(on);
 }
 
 bool TEnterTabC::DoEnterAsTab(QWidget* form, const QKeyEvent& key)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+class PreVisualizaTeclas;
+
 class QKeyEvent;
 class QWidget;
 
@@ -26,13 +28,11 @@ public:
     // What the form does with a key: true when it was Enter and has been acted on.
     bool DoEnterAsTab(QWidget* form, const QKeyEvent& key);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     static QObject* checkedForm(QObject* owner);
 
     QPointer<QWidget> m_form;
+    PreVisualizaTeclas* m_preview;
     bool m_enterAsTab = false;
     bool m_allowDefault = true;
 };

@@ -16,37 +16,6 @@ namespace {
 const char* const kTeclaDoBotao = "teclaDoBotao";
 } // namespace
 
-PreVisualizaTeclas::PreVisualizaTeclas(QWidget* janela, Tratador trata)
-    : QObject(janela), m_janela(janela), m_trata(std::move(trata))
-{}
-
-PreVisualizaTeclas::~PreVisualizaTeclas()
-{
-    setAtiva(false);
-}
-
-void PreVisualizaTeclas::setAtiva(bool ativa)
-{
-    if (ativa == m_ativa)
-        return;
-    m_ativa = ativa;
-    if (ativa)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
-bool PreVisualizaTeclas::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto* alvo = static_cast<QWidget*>(watched);
-    // Only the window's own controls: a window opened over it is a window of its own.
-    if (alvo != m_janela && !m_janela->isAncestorOf(alvo))
-        return false;
-    return m_trata(static_cast<QKeyEvent*>(event));
-}
-
 TDBGridC* CriaGradeLista(QWidget* pai)
 {
     auto* grade = new TDBGridC(pai);
@@ -71,6 +40,25 @@ QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome
         runGuarded(unidade, nome + QStringLiteral("Click"), clique);
     });
     return botao;
+}
+
+void ExecutaAcaoModulo(const AcoesModulo& acoes, AcoesModulo::Acao AcoesModulo::*acao, TDBGridC* grade)
+{
+    ::LimpaControleAtivo(grade->window());
+    if (const AcoesModulo::Acao& executa = acoes.*acao)
+        executa(grade->dataSource());
+}
+
+BotoesCadastro CriaBotoesCadastro(QWidget* pai, QBoxLayout* barra, const QString& unidade,
+                                  const std::function<void(AcoesModulo::Acao AcoesModulo::*)>& executa)
+{
+    const auto botao = [&](const QString& nome, const QString& legenda, int tecla,
+                           AcoesModulo::Acao AcoesModulo::*acao) {
+        return CriaBotaoLista(pai, barra, nome, legenda, tecla, unidade, [executa, acao] { executa(acao); });
+    };
+    return {botao(QStringLiteral("BtnNovo"), QStringLiteral("Novo"), Qt::Key_F1, &AcoesModulo::novo),
+            botao(QStringLiteral("BtnAlterar"), QStringLiteral("Alterar"), Qt::Key_F2, &AcoesModulo::alterar),
+            botao(QStringLiteral("BtnApagar"), QStringLiteral("Excluir"), Qt::Key_F3, &AcoesModulo::excluir)};
 }
 
 bool TeclaSimples(const QKeyEvent& tecla, int codigo)

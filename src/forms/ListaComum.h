@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/AcoesModulo.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,34 +14,25 @@ class TDBGridC;
 
 // What the two list windows share.
 
-// Hands the keys typed anywhere inside `janela` to it before its controls see them, as a form
-// with key preview: a key the handler takes (answering true) goes no further. Windows opened
-// over it keep their own keys. Works while active (the window is shown).
-class PreVisualizaTeclas : public QObject
-{
-    Q_OBJECT
-
-public:
-    using Tratador = std::function<bool(QKeyEvent* tecla)>;
-    PreVisualizaTeclas(QWidget* janela, Tratador trata);
-    ~PreVisualizaTeclas() override;
-    void setAtiva(bool ativa);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* m_janela;
-    Tratador m_trata;
-    bool m_ativa = false;
-};
-
 // The list grid "DGLista": whole rows selected, title click sorting, no editing.
 TDBGridC* CriaGradeLista(QWidget* pai);
 // A button of a list window's bar, pressed by function key `tecla` (none when 0). A click runs
 // `clique`; an error it raises is logged and shown under `unidade` and "<nome>Click".
 QPushButton* CriaBotaoLista(QWidget* pai, QBoxLayout* barra, const QString& nome, const QString& legenda,
                             int tecla, const QString& unidade, std::function<void()> clique);
+// Runs the module's action `acao` on `grade`'s rows, once the control being typed in in the
+// grid's window let go; nothing more when the module gave none.
+void ExecutaAcaoModulo(const AcoesModulo& acoes, AcoesModulo::Acao AcoesModulo::*acao, TDBGridC* grade);
+// "Novo" (F1), "Alterar" (F2) and "Excluir" (F3), the start of both list windows' bars: a click
+// runs `executa` with the module's action the button stands for.
+struct BotoesCadastro
+{
+    QPushButton* novo;
+    QPushButton* alterar;
+    QPushButton* apagar;
+};
+BotoesCadastro CriaBotoesCadastro(QWidget* pai, QBoxLayout* barra, const QString& unidade,
+                                  const std::function<void(AcoesModulo::Acao AcoesModulo::*)>& executa);
 // The one rule of the list and search windows' keys and hints: an unmodified press of function
 // key `tecla` belongs to `botao`, and its hint names that key ("F1"). A button given no key
 // shows no hint, so a hint never names a key that does not press it.

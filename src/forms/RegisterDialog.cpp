@@ -62,11 +62,20 @@ void RegisterDialog::LimpaControleAtivo()
     ::LimpaControleAtivo(this);
 }
 
+void RegisterDialog::BtnConfirmarClick()
+{
+    LimpaControleAtivo();
+    if (Acoes.confirmar)
+        Acoes.confirmar();
+}
+
 void RegisterDialog::BtnCancelarClick()
 {
     // What the user typed is abandoned, a value the field refused included.
     discardRefusedValues(this);
     LimpaControleAtivo();
+    if (Acoes.cancelar)
+        Acoes.cancelar();
 }
 
 void RegisterDialog::BtnSuporteClick()

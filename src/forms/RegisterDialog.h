@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/ModalDialog.h"
+#include "forms/AcoesModulo.h"
 
 #include <QPointer>
 #include <functional>
@@ -28,6 +29,8 @@ public:
     DataSource* DSTabela;
     // The list the window was opened from; may be empty.
     QPointer<DataSource> ListaChamada;
+    // The module's part of "Confirmar" and "Cancelar" (and of saving before moving on).
+    AcoesCadastro Acoes;
 
 protected:
     // `unidade` names the window in the error log.
@@ -48,9 +51,9 @@ protected:
     // Focus on the first control of the module's panel.
     void focusFirstControl();
 
-    virtual void BtnConfirmarClick() { LimpaControleAtivo(); }
-    virtual void BtnCancelarClick();
-    virtual void BtnSuporteClick();
+    void BtnConfirmarClick();
+    void BtnCancelarClick();
+    void BtnSuporteClick();
 
     QHBoxLayout* m_buttons;
 

@@ -3,7 +3,7 @@
 #include "forms/RegisterDialog.h"
 
 // The register window of a detail row (one column of a sort order): "Confirmar", "Cancelar"
-// and "Suporte" only. The detail's form adds its controller's calls to the clicks.
+// and "Suporte" only. The detail's form gives its controller's calls in Acoes.
 class TFCadastroBasicoPadrao : public RegisterDialog
 {
     Q_OBJECT

@@ -121,6 +121,12 @@ void TFCadastroPadrao::NavegacaoUltimo()
     navega(QStringLiteral("NavegacaoUltimo"), &Query::last);
 }
 
+void TFCadastroPadrao::GravaAntesDeNavegar()
+{
+    if (Acoes.gravaAntesDeNavegar)
+        Acoes.gravaAntesDeNavegar();
+}
+
 void TFCadastroPadrao::BtnPrimeiroClick()
 {
     LimpaControleAtivo();

@@ -6,7 +6,7 @@ class Query;
 
 // The full register window of a module: its field controls, "Confirmar" and "Cancelar" while
 // the record is edited, "Sair" while it is not, and moves through the list it was opened from.
-// A module's form adds its controls to PainelSuperior and its controller's calls to the clicks.
+// A module's form adds its controls to PainelSuperior and its controller's calls to Acoes.
 class TFCadastroPadrao : public RegisterDialog
 {
     Q_OBJECT
@@ -33,8 +33,8 @@ public:
 protected:
     virtual void FormShow();
     void DSTabelaStateChange();
-    // A module saves a pending change here, without a message, before the window moves on.
-    virtual void GravaAntesDeNavegar() {}
+    // A pending change is saved, without a message, before the window moves on.
+    void GravaAntesDeNavegar();
     void BtnPrimeiroClick();
     void BtnAnteriorClick();
     void BtnProximoClick();

@@ -27,6 +27,11 @@ TFFiltroPadrao::TFFiltroPadrao(const QString& titulo, const QString& unidade, Ti
 {
     setEscapeKey(EscapeKey::Cancel);
     setCloseRequest(CloseRequest::Cancel);
+    Acoes.confirmar = [this] { guarded(QStringLiteral("BtnConfirmarClick"), [this] { confirma(); }); };
+    Acoes.cancelar = [this] {
+        Retorno = {};
+        reject();
+    };
     fundoBranco(PainelSuperior);
     fundoBranco(PainelInferior);
     // "Confirmar" sits last in the row, and is the next stop after the value.
@@ -119,17 +124,4 @@ void TFFiltroPadrao::concluiCondicao(const QVariant& valor, const QString& texto
     if (mFiltro)
         mFiltro->setPlainText(AcrescentaFiltroMemo(mFiltro->toPlainText(), Retorno.texto));
     accept();
-}
-
-void TFFiltroPadrao::BtnConfirmarClick()
-{
-    RegisterDialog::BtnConfirmarClick();
-    guarded(QStringLiteral("BtnConfirmarClick"), [this] { confirma(); });
-}
-
-void TFFiltroPadrao::BtnCancelarClick()
-{
-    RegisterDialog::BtnCancelarClick();
-    Retorno = {};
-    reject();
 }

@@ -46,8 +46,6 @@ protected:
     void confirmaNumero(const TEditFiltroC& edit);
     // Each dialog's own part of "Confirmar".
     virtual void confirma() = 0;
-    void BtnConfirmarClick() final;
-    void BtnCancelarClick() override;
     void showEvent(QShowEvent* event) override;
     // The control that has the focus when the dialog comes up.
     virtual QWidget* controleInicial() const;

@@ -2,6 +2,7 @@
 
 #include "base/GuardedRunner.h"
 #include "controls/Eventos.h"
+#include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
@@ -19,8 +20,8 @@ const QString kUnidade = QStringLiteral("TFListaBasicoPadrao");
 } // namespace
 
 TFListaBasicoPadrao::TFListaBasicoPadrao(QWidget* parent)
-    : QWidget(parent),
-      m_teclas(new PreVisualizaTeclas(this, [this](QKeyEvent* tecla) { return FormKeyDown(tecla); }))
+    : QWidget(parent), m_teclas(new PreVisualizaTeclas(
+                           this, [this](QWidget*, QKeyEvent* tecla) { return FormKeyDown(tecla); }))
 {
     setObjectName(QStringLiteral("FListaBasicoPadrao"));
     setWindowTitle(QStringLiteral("FListaBasicoPadrao"));
@@ -31,14 +32,13 @@ TFListaBasicoPadrao::TFListaBasicoPadrao(QWidget* parent)
     PainelBotoes = new QWidget(this);
     PainelBotoes->setObjectName(QStringLiteral("PainelBotoes"));
     auto* barra = new QHBoxLayout(PainelBotoes);
-    const auto botao = [&](const char* nome, const char* legenda, int tecla,
-                           void (TFListaBasicoPadrao::*clique)()) {
-        return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
-                              tecla, kUnidade, [this, clique] { (this->*clique)(); });
-    };
-    BtnNovo = botao("BtnNovo", "Novo", Qt::Key_F1, &TFListaBasicoPadrao::BtnNovoClick);
-    BtnAlterar = botao("BtnAlterar", "Alterar", Qt::Key_F2, &TFListaBasicoPadrao::BtnAlterarClick);
-    BtnApagar = botao("BtnApagar", "Excluir", Qt::Key_F3, &TFListaBasicoPadrao::BtnApagarClick);
+    const BotoesCadastro cadastro =
+        CriaBotoesCadastro(PainelBotoes, barra, kUnidade, [this](AcoesModulo::Acao AcoesModulo::*acao) {
+            ExecutaAcaoModulo(Acoes, acao, DGLista);
+        });
+    BtnNovo = cadastro.novo;
+    BtnAlterar = cadastro.alterar;
+    BtnApagar = cadastro.apagar;
     barra->addStretch(1);
     layout->addWidget(PainelBotoes);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/AcoesModulo.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,7 +15,7 @@ class TDBGridC;
 // The list of the detail rows of one parent row, shown inside another window (the columns of
 // a sort order in its register window): "Novo", "Alterar" and "Excluir" with F1 to F3, F5 to
 // load it again, and the employee's layout kept like the full list's. A detail's list form
-// sets DGLista's data source and extends the three handlers, calling the base first.
+// sets DGLista's data source and gives its controller's calls in Acoes.
 //
 // The host puts it in a panel (MostraEm) and closes it (close()) before freeing it, which
 // stores its settings.
@@ -32,6 +34,8 @@ public:
     QWidget* PainelLista;
     TDBGridC* DGLista;
 
+    // The detail module's "Novo", "Alterar" and "Excluir".
+    AcoesModulo Acoes;
     int CodigoPai = 0;
     // The list query's parameter that takes CodigoPai.
     QString CampoPai;
@@ -49,9 +53,6 @@ protected:
     virtual void FormClose();
     // F1 to F3 press their buttons, shown or not; F5 loads the list again.
     virtual bool FormKeyDown(QKeyEvent* tecla);
-    virtual void BtnNovoClick() { LimpaControleAtivo(); }
-    virtual void BtnAlterarClick() { LimpaControleAtivo(); }
-    virtual void BtnApagarClick() { LimpaControleAtivo(); }
     void DGListaDblClick();
 
     void LimpaControleAtivo();

@@ -2,6 +2,7 @@
 
 #include "base/GuardedRunner.h"
 #include "controls/Eventos.h"
+#include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
@@ -33,7 +34,8 @@ const QString kUnidade = QStringLiteral("TFListaPadrao");
 
 TFListaPadrao::TFListaPadrao(QWidget* parent)
     : ModalDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_teclas(new PreVisualizaTeclas(this, [this](QKeyEvent* tecla) { return FormKeyDown(tecla); }))
+      m_teclas(
+          new PreVisualizaTeclas(this, [this](QWidget*, QKeyEvent* tecla) { return FormKeyDown(tecla); }))
 {
     setObjectName(QStringLiteral("FListaPadrao"));
     setWindowTitle(QStringLiteral("FListaPadrao"));
@@ -71,20 +73,28 @@ void TFListaPadrao::criaBotoes()
     PainelBotoes = new QWidget(this);
     PainelBotoes->setObjectName(QStringLiteral("PainelBotoes"));
     auto* barra = new QHBoxLayout(PainelBotoes);
-    const auto botao = [&](const char* nome, const char* legenda, int tecla,
-                           void (TFListaPadrao::*clique)()) {
-        return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
-                              tecla, kUnidade, [this, clique] { (this->*clique)(); });
+    const auto executa = [this](AcoesModulo::Acao AcoesModulo::*acao) {
+        ExecutaAcaoModulo(Acoes, acao, DGLista);
     };
-    BtnNovo = botao("BtnNovo", "Novo", Qt::Key_F1, &TFListaPadrao::BtnNovoClick);
-    BtnAlterar = botao("BtnAlterar", "Alterar", Qt::Key_F2, &TFListaPadrao::BtnAlterarClick);
-    BtnApagar = botao("BtnApagar", "Excluir", Qt::Key_F3, &TFListaPadrao::BtnApagarClick);
-    BtnPesquisa = botao("BtnPesquisa", "Pesquisar", Qt::Key_F4, &TFListaPadrao::BtnPesquisaClick);
-    BtnHistorico = botao("BtnHistorico", "Histórico", Qt::Key_F6, &TFListaPadrao::BtnHistoricoClick);
-    BtnRelatorio = botao("BtnRelatorio", "Relatório", Qt::Key_F7, &TFListaPadrao::BtnRelatorioClick);
-    BtnSuporte = botao("BtnSuporte", "Suporte", Qt::Key_F8, &TFListaPadrao::BtnSuporteClick);
-    BtnSair = botao("BtnSair", "Sair", Qt::Key_F9, &TFListaPadrao::BtnSairClick);
-    BtnContato = botao("BtnContato", "Contato", 0, &TFListaPadrao::BtnContatoClick);
+    const BotoesCadastro cadastro = CriaBotoesCadastro(PainelBotoes, barra, kUnidade, executa);
+    BtnNovo = cadastro.novo;
+    BtnAlterar = cadastro.alterar;
+    BtnApagar = cadastro.apagar;
+    const auto botao = [&](const char* nome, const char* legenda, int tecla, std::function<void()> clique) {
+        return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
+                              tecla, kUnidade, std::move(clique));
+    };
+    const auto membro = [this](void (TFListaPadrao::*clique)()) {
+        return [this, clique] { (this->*clique)(); };
+    };
+    BtnPesquisa =
+        botao("BtnPesquisa", "Pesquisar", Qt::Key_F4, [executa] { executa(&AcoesModulo::pesquisa); });
+    BtnHistorico =
+        botao("BtnHistorico", "Histórico", Qt::Key_F6, [executa] { executa(&AcoesModulo::historico); });
+    BtnRelatorio = botao("BtnRelatorio", "Relatório", Qt::Key_F7, membro(&TFListaPadrao::BtnRelatorioClick));
+    BtnSuporte = botao("BtnSuporte", "Suporte", Qt::Key_F8, membro(&TFListaPadrao::BtnSuporteClick));
+    BtnSair = botao("BtnSair", "Sair", Qt::Key_F9, membro(&TFListaPadrao::BtnSairClick));
+    BtnContato = botao("BtnContato", "Contato", 0, membro(&TFListaPadrao::BtnContatoClick));
     barra->addStretch(1);
     BtnRelatorio->setVisible(AcaoListaRegistrada(AcaoLista::Relatorio));
     BtnContato->setVisible(AcaoListaRegistrada(AcaoLista::Contato));

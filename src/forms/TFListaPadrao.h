@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/ModalDialog.h"
+#include "forms/AcoesModulo.h"
 #include "forms/TParametroC.h"
 
 #include <functional>
@@ -20,8 +21,8 @@ class TDBLookupComboBoxC;
 
 // The full list window of a module: its rows in DGLista, the action buttons with their
 // function keys, the named sort orders, the status bar and the employee's own layout, stored
-// on close and restored on show. A module's list form sets DGLista's data source and
-// extends the action handlers (calling the base first), as it does with FormShow.
+// on close and restored on show. A module's list form sets DGLista's data source and gives its
+// controller's calls in Acoes.
 //
 // "Relatório", "Contato" and the popup's "Ordenação" are there once their parts registered
 // themselves (AcoesLista.h); until then they stay hidden and their keys do nothing.
@@ -59,6 +60,8 @@ public:
     Query* QListaOrdenacao;
     DataSource* DSListaOrdenacao;
 
+    // The module's "Novo", "Alterar", "Excluir", "Pesquisar" and "Histórico".
+    AcoesModulo Acoes;
     // Set by the caller before showing.
     QString Modulo;
     TParametrosC Parametros;
@@ -82,15 +85,10 @@ protected:
     // F1..F9 press the buttons shown; F5 loads the list again. True when the key was one of them.
     virtual bool FormKeyDown(QKeyEvent* tecla);
 
-    virtual void BtnNovoClick() { LimpaControleAtivo(); }
-    virtual void BtnAlterarClick() { LimpaControleAtivo(); }
-    virtual void BtnApagarClick() { LimpaControleAtivo(); }
-    virtual void BtnPesquisaClick() { LimpaControleAtivo(); }
-    virtual void BtnHistoricoClick() { LimpaControleAtivo(); }
-    virtual void BtnRelatorioClick();
-    virtual void BtnSuporteClick();
-    virtual void BtnSairClick();
-    virtual void BtnContatoClick();
+    void BtnRelatorioClick();
+    void BtnSuporteClick();
+    void BtnSairClick();
+    void BtnContatoClick();
     void BtnPrimeiroClick();
     void BtnAnteriorClick();
     void BtnProximoClick();

@@ -3,6 +3,7 @@
 #include "base/GuardedRunner.h"
 #include "base/uFuncoesUteis.h"
 #include "controls/Eventos.h"
+#include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
 #include "forms/AdicionaFiltro.h"
@@ -71,7 +72,7 @@ QStringList TFPesquisaPadrao::colunasVisiveis() const
 void TFPesquisaPadrao::showEvent(QShowEvent* event)
 {
     ModalDialog::showEvent(event);
-    qApp->installEventFilter(this); // the window sees its keys before its controls do
+    m_teclas->setAtiva(true); // the window sees its keys before its controls do
     m_fechando = false;
     FormShow();
 }
@@ -151,13 +152,10 @@ void TFPesquisaPadrao::MudaLabelPesquisar()
 
 // ---- keys ---------------------------------------------------------------------------------------
 
-bool TFPesquisaPadrao::eventFilter(QObject* watched, QEvent* event)
+void TFPesquisaPadrao::hideEvent(QHideEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this &&
-        teclaDaJanela(watched, *static_cast<QKeyEvent*>(event)))
-        return true;
-    return ModalDialog::eventFilter(watched, event);
+    m_teclas->setAtiva(false);
+    ModalDialog::hideEvent(event);
 }
 
 bool TFPesquisaPadrao::teclaDaJanela(QObject* watched, const QKeyEvent& tecla)
@@ -225,12 +223,12 @@ void TFPesquisaPadrao::BtnPesquisarClick()
 
 void TFPesquisaPadrao::BtnNovoClick()
 {
-    LimpaControleAtivo();
+    ExecutaAcaoModulo(Acoes, &AcoesModulo::novo, DGLista);
 }
 
 void TFPesquisaPadrao::BtnAlterarClick()
 {
-    LimpaControleAtivo();
+    ExecutaAcaoModulo(Acoes, &AcoesModulo::alterar, DGLista);
 }
 
 void TFPesquisaPadrao::BtnImprimirClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/ModalDialog.h"
+#include "forms/AcoesModulo.h"
 #include "forms/FiltroPesquisa.h"
 #include "forms/MontaColunasPesquisa.h"
 #include "forms/TParametroC.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class DataSource;
+class PreVisualizaTeclas;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -28,7 +30,7 @@ class TDBLookupComboBoxC;
 // typed filters on single columns. "Confirmar" returns the current row's code; Esc returns 0.
 //
 // A module's search form points DSPesquisa at its search query, names itself and its
-// caption, and extends BtnNovoClick and BtnAlterarClick with its controller's calls.
+// caption, and gives its controller's "Novo" and "Alterar" in Acoes.
 class TFPesquisaPadrao : public ModalDialog
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ public:
     // The caller's list, read again on close when the search's row count differs from it.
     QPointer<DataSource> ListaChamada;
     QString Modulo;
+    // The module's "Novo" and "Alterar"; the other actions are not used here.
+    AcoesModulo Acoes;
     int CodigoUltimaOrdenacao = 0;
     // Values for the search query's parameters.
     TParametrosC Parametros; // 1 to 20
@@ -90,12 +94,12 @@ public:
 
 protected:
     virtual void FormShow();
-    virtual void BtnConfirmaClick();
-    virtual void BtnPesquisarClick();
-    // The module's search form calls its controller's Novo or Alterar after these.
-    virtual void BtnNovoClick();
-    virtual void BtnAlterarClick();
-    virtual void BtnImprimirClick();
+    void BtnConfirmaClick();
+    void BtnPesquisarClick();
+    // The module's Acoes.novo and Acoes.alterar on the search's rows.
+    void BtnNovoClick();
+    void BtnAlterarClick();
+    void BtnImprimirClick();
     void btnAdicionarFiltroClick();
     void btnLimparFiltroClick();
     void PcTipoPesquisaChange();
@@ -112,8 +116,8 @@ protected:
     Query& pesquisa() const;
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void done(int resultado) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* montaAbaSimples();
@@ -126,5 +130,6 @@ private:
     void aplicaPermissoesColunas();
     void aplicaConfiguracao();
 
+    PreVisualizaTeclas* m_teclas;
     bool m_fechando = false;
 };

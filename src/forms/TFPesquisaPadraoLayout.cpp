@@ -1,3 +1,4 @@
+#include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "database/TDMConexao.h"
@@ -35,7 +36,9 @@ QLabel* rotulo(const QString& nome, const QString& texto, QWidget* pai)
 
 TFPesquisaPadrao::TFPesquisaPadrao(QWidget* parent)
     : ModalDialog(parent,
-                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_teclas(new PreVisualizaTeclas(
+          this, [this](QWidget* alvo, QKeyEvent* tecla) { return teclaDaJanela(alvo, *tecla); }))
 {
     setObjectName(QStringLiteral("FPesquisaPadrao"));
     setWindowTitle(QStringLiteral("Pesquisa Padrão"));

@@ -30,6 +30,11 @@ public:
         nome->set_01Obrigatorio(true);
         nome->_OnExit = [this](QObject*) { chamadas << QStringLiteral("saiu"); };
         layout->addWidget(nome);
+        Acoes.confirmar = [this] {
+            chamadas << QStringLiteral("Gravar:") +
+                            DSTabela->query()->fieldByName(QStringLiteral("nomecidade")).asString();
+        };
+        Acoes.cancelar = [this] { chamadas << QStringLiteral("Cancelar"); };
     }
 
     TDBEditC* nome;
@@ -40,17 +45,6 @@ protected:
     {
         TFCadastroPadrao::FormShow();
         HabilitaBotoesNavegacao(true);
-    }
-    void BtnConfirmarClick() override
-    {
-        TFCadastroPadrao::BtnConfirmarClick();
-        chamadas << QStringLiteral("Gravar:") +
-                        DSTabela->query()->fieldByName(QStringLiteral("nomecidade")).asString();
-    }
-    void BtnCancelarClick() override
-    {
-        TFCadastroPadrao::BtnCancelarClick();
-        chamadas << QStringLiteral("Cancelar");
     }
 };
 
@@ -78,11 +72,13 @@ void pedeFechamento(QWidget& janela)
 class TFCadastroBasicoTeste : public TFCadastroBasicoPadrao
 {
 public:
-    QStringList chamadas;
+    TFCadastroBasicoTeste()
+    {
+        Acoes = {.confirmar = [this] { chamadas << QStringLiteral("Confirmar"); },
+                 .cancelar = [this] { chamadas << QStringLiteral("Cancelar"); }};
+    }
 
-protected:
-    void BtnConfirmarClick() override { chamadas << QStringLiteral("Confirmar"); }
-    void BtnCancelarClick() override { chamadas << QStringLiteral("Cancelar"); }
+    QStringList chamadas;
 };
 
 char* toString(const Estado& e)

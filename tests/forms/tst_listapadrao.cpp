@@ -37,22 +37,22 @@ public:
         Modulo = QStringLiteral("Cidade");
         m_fonte = new DataSource(&lista, this);
         DGLista->setDataSource(m_fonte);
+        Acoes = {.novo = anota(QStringLiteral("Novo")),
+                 .alterar = anota(QStringLiteral("Alterar")),
+                 .excluir = anota(QStringLiteral("Excluir")),
+                 .pesquisa = anota(QStringLiteral("Pesquisa")),
+                 .historico = anota(QStringLiteral("Historico"))};
     }
 
     QStringList chamadas;
 
-protected:
-    void BtnNovoClick() override { anota(QStringLiteral("Novo")); }
-    void BtnAlterarClick() override { anota(QStringLiteral("Alterar")); }
-    void BtnApagarClick() override { anota(QStringLiteral("Excluir")); }
-    void BtnPesquisaClick() override { anota(QStringLiteral("Pesquisa")); }
-    void BtnHistoricoClick() override { anota(QStringLiteral("Historico")); }
-
 private:
-    void anota(const QString& acao)
+    AcoesModulo::Acao anota(const QString& acao)
     {
-        TFListaPadrao::BtnNovoClick(); // the base only clears the active control
-        chamadas << acao;
+        return [this, acao](DataSource* lista) {
+            QCOMPARE(lista, m_fonte);
+            chamadas << acao;
+        };
     }
     DataSource* m_fonte;
 };
@@ -65,14 +65,12 @@ public:
         setObjectName(QStringLiteral("FListaCamposTeste"));
         m_fonte = new DataSource(&lista, this);
         DGLista->setDataSource(m_fonte);
+        Acoes = {.novo = [this](DataSource*) { chamadas << QStringLiteral("Novo"); },
+                 .alterar = [this](DataSource*) { chamadas << QStringLiteral("Alterar"); },
+                 .excluir = [this](DataSource*) { chamadas << QStringLiteral("Excluir"); }};
     }
 
     QStringList chamadas;
-
-protected:
-    void BtnNovoClick() override { chamadas << QStringLiteral("Novo"); }
-    void BtnAlterarClick() override { chamadas << QStringLiteral("Alterar"); }
-    void BtnApagarClick() override { chamadas << QStringLiteral("Excluir"); }
 
 private:
     DataSource* m_fonte;

@@ -41,24 +41,17 @@ public:
         CampoCodigo = QStringLiteral("codcidade");
         Modulo = QStringLiteral("Cidade");
         Parametros[1] = {QStringLiteral("uf"), QStringLiteral("XX")};
+        Acoes = {.novo =
+                     [this](DataSource*) {
+                         chamadas << QStringLiteral("Novo");
+                         if (aoNovo)
+                             aoNovo();
+                     },
+                 .alterar = [this](DataSource*) { chamadas << QStringLiteral("Alterar"); }};
     }
 
     QStringList chamadas;
     std::function<void()> aoNovo;
-
-protected:
-    void BtnNovoClick() override
-    {
-        TFPesquisaPadrao::BtnNovoClick();
-        chamadas << QStringLiteral("Novo");
-        if (aoNovo)
-            aoNovo();
-    }
-    void BtnAlterarClick() override
-    {
-        TFPesquisaPadrao::BtnAlterarClick();
-        chamadas << QStringLiteral("Alterar");
-    }
 };
 
 // Acts on the filter dialog that comes up next, from inside its own event loop. A dialog the

@@ -65,27 +65,13 @@ TFCadastroCidade::TFCadastroCidade(QWidget* parent) : TFCadastroPadrao(parent)
     cbRegiao->addItems({QString(), QStringLiteral("Norte"), QStringLiteral("Nordeste"),
                         QStringLiteral("Centro-Oeste"), QStringLiteral("Sul"), QStringLiteral("Sudeste")});
     campos.adiciona(QStringLiteral("Região"), QStringLiteral("regiao"), cbRegiao);
+    Acoes = {.confirmar = [] { UCCidade::Gravar(true); },
+             .cancelar = UCCidade::Cancelar,
+             .gravaAntesDeNavegar = [] { UCCidade::Gravar(false); }};
 }
 
 void TFCadastroCidade::FormShow()
 {
     TFCadastroPadrao::FormShow();
     HabilitaBotoesNavegacao(true);
-}
-
-void TFCadastroCidade::BtnConfirmarClick()
-{
-    TFCadastroPadrao::BtnConfirmarClick();
-    UCCidade::Gravar(true);
-}
-
-void TFCadastroCidade::BtnCancelarClick()
-{
-    TFCadastroPadrao::BtnCancelarClick();
-    UCCidade::Cancelar();
-}
-
-void TFCadastroCidade::GravaAntesDeNavegar()
-{
-    UCCidade::Gravar(false);
 }

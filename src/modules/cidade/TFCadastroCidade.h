@@ -23,7 +23,4 @@ public:
 
 protected:
     void FormShow() override;
-    void BtnConfirmarClick() override;
-    void BtnCancelarClick() override;
-    void GravaAntesDeNavegar() override;
 };

@@ -13,34 +13,9 @@ TFListaCidade::TFListaCidade(QWidget* parent) : TFListaPadrao(parent)
     Modulo = QStringLiteral("Cidade");
     EditarLayoutdaGrida1->setText(QStringLiteral("Colunas"));
     DGLista->setDataSource(DMCidade().DSListaCidade());
-}
-
-void TFListaCidade::BtnNovoClick()
-{
-    TFListaPadrao::BtnNovoClick();
-    UCCidade::Novo(DGLista->dataSource());
-}
-
-void TFListaCidade::BtnAlterarClick()
-{
-    TFListaPadrao::BtnAlterarClick();
-    UCCidade::Alterar(DGLista->dataSource());
-}
-
-void TFListaCidade::BtnApagarClick()
-{
-    TFListaPadrao::BtnApagarClick();
-    UCCidade::Excluir(DGLista->dataSource());
-}
-
-void TFListaCidade::BtnPesquisaClick()
-{
-    TFListaPadrao::BtnPesquisaClick();
-    UCCidade::Pesquisa(DGLista->dataSource());
-}
-
-void TFListaCidade::BtnHistoricoClick()
-{
-    TFListaPadrao::BtnHistoricoClick();
-    UCCidade::ChamaHistorico(DGLista->dataSource());
+    Acoes = {.novo = UCCidade::Novo,
+             .alterar = UCCidade::Alterar,
+             .excluir = UCCidade::Excluir,
+             .pesquisa = qOverload<DataSource*>(&UCCidade::Pesquisa),
+             .historico = UCCidade::ChamaHistorico};
 }

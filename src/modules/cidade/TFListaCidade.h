@@ -9,11 +9,4 @@ class TFListaCidade : public TFListaPadrao
 
 public:
     explicit TFListaCidade(QWidget* parent = nullptr);
-
-protected:
-    void BtnNovoClick() override;
-    void BtnAlterarClick() override;
-    void BtnApagarClick() override;
-    void BtnPesquisaClick() override;
-    void BtnHistoricoClick() override;
 };

@@ -9,16 +9,5 @@ TFPesquisaCidade::TFPesquisaCidade(QWidget* parent) : TFPesquisaPadrao(parent)
     setObjectName(QStringLiteral("FPesquisaCidade"));
     setWindowTitle(QStringLiteral("Pesquisa Cidade"));
     DSPesquisa->setQuery(&DMCidade().QPesquisaCidade());
-}
-
-void TFPesquisaCidade::BtnNovoClick()
-{
-    TFPesquisaPadrao::BtnNovoClick();
-    UCCidade::Novo(DSPesquisa);
-}
-
-void TFPesquisaCidade::BtnAlterarClick()
-{
-    TFPesquisaPadrao::BtnAlterarClick();
-    UCCidade::Alterar(DSPesquisa);
+    Acoes = {.novo = UCCidade::Novo, .alterar = UCCidade::Alterar};
 }

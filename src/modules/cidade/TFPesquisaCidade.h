@@ -9,8 +9,4 @@ class TFPesquisaCidade : public TFPesquisaPadrao
 
 public:
     explicit TFPesquisaCidade(QWidget* parent = nullptr);
-
-protected:
-    void BtnNovoClick() override;
-    void BtnAlterarClick() override;
 };

@@ -25,16 +25,6 @@ TFCadastroCampos_Ordenacao::TFCadastroCampos_Ordenacao(QWidget* parent) : TFCada
     DBLookupComboBoxC1->set_04VerificaDuplicado(true);
     ckDecrescente = campos.adiciona(QString(), QStringLiteral("decrescente"),
                                     new DBCheckBox(QStringLiteral("Decrescente"), PainelSuperior));
-}
-
-void TFCadastroCampos_Ordenacao::BtnConfirmarClick()
-{
-    TFCadastroBasicoPadrao::BtnConfirmarClick();
-    UCCampos_Ordenacao::Campos_OrdenacaoGravar();
-}
-
-void TFCadastroCampos_Ordenacao::BtnCancelarClick()
-{
-    TFCadastroBasicoPadrao::BtnCancelarClick();
-    UCCampos_Ordenacao::Campos_OrdenacaoCancelar();
+    Acoes = {.confirmar = [] { UCCampos_Ordenacao::Campos_OrdenacaoGravar(); },
+             .cancelar = UCCampos_Ordenacao::Campos_OrdenacaoCancelar};
 }

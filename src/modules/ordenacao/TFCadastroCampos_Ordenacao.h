@@ -15,8 +15,4 @@ public:
 
     TDBLookupComboBoxC* DBLookupComboBoxC1;
     DBCheckBox* ckDecrescente;
-
-protected:
-    void BtnConfirmarClick() override;
-    void BtnCancelarClick() override;
 };

@@ -41,6 +41,7 @@ TFCadastroOrdenacao::TFCadastroOrdenacao(QWidget* parent) : TFCadastroPadrao(par
     layout->addWidget(campos);
     layout->addWidget(Panel1, 1);
     connect(DSTabela, &DataSource::stateChanged, this, [this] { habilitaColunas(); });
+    Acoes = {.confirmar = [] { UCOrdenacao::OrdenacaoGravar(); }, .cancelar = UCOrdenacao::OrdenacaoCancelar};
 }
 
 void TFCadastroOrdenacao::habilitaColunas()
@@ -60,18 +61,6 @@ void TFCadastroOrdenacao::FormShow()
             Panel1, registro.fieldByName(QStringLiteral("codordenacao")).asInteger(), DSTabela,
             DGListaOrigem);
     }
-}
-
-void TFCadastroOrdenacao::BtnConfirmarClick()
-{
-    TFCadastroPadrao::BtnConfirmarClick();
-    UCOrdenacao::OrdenacaoGravar();
-}
-
-void TFCadastroOrdenacao::BtnCancelarClick()
-{
-    TFCadastroPadrao::BtnCancelarClick();
-    UCOrdenacao::OrdenacaoCancelar();
 }
 
 void TFCadastroOrdenacao::done(int resultado)

@@ -32,8 +32,6 @@ public slots:
 
 protected:
     void FormShow() override;
-    void BtnConfirmarClick() override;
-    void BtnCancelarClick() override;
 
 private:
     void habilitaColunas();

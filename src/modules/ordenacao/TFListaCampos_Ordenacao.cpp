@@ -31,24 +31,17 @@ TFListaCampos_Ordenacao::TFListaCampos_Ordenacao(QWidget* parent) : TFListaBasic
     PainelLista->layout()->addWidget(PainelOrdem);
     connect(BtnSubir, &QPushButton::clicked, this, [this] { BtnSubirClick(); });
     connect(BtnDescer, &QPushButton::clicked, this, [this] { BtnDescerClick(); });
-}
-
-void TFListaCampos_Ordenacao::BtnNovoClick()
-{
-    TFListaBasicoPadrao::BtnNovoClick();
-    UCCampos_Ordenacao::Campos_OrdenacaoNovo(DGLista->dataSource(), CodigoPai, DGListaOrigem);
-}
-
-void TFListaCampos_Ordenacao::BtnAlterarClick()
-{
-    TFListaBasicoPadrao::BtnAlterarClick();
-    UCCampos_Ordenacao::Campos_OrdenacaoAlterar(DGLista->dataSource(), CodigoPai, DGListaOrigem);
-}
-
-void TFListaCampos_Ordenacao::BtnApagarClick()
-{
-    TFListaBasicoPadrao::BtnApagarClick();
-    UCCampos_Ordenacao::Campos_OrdenacaoExcluir(DGLista->dataSource(), CodigoPai);
+    Acoes = {
+        .novo =
+            [this](DataSource* lista) {
+                UCCampos_Ordenacao::Campos_OrdenacaoNovo(lista, CodigoPai, DGListaOrigem);
+            },
+        .alterar =
+            [this](DataSource* lista) {
+                UCCampos_Ordenacao::Campos_OrdenacaoAlterar(lista, CodigoPai, DGListaOrigem);
+            },
+        .excluir =
+            [this](DataSource* lista) { UCCampos_Ordenacao::Campos_OrdenacaoExcluir(lista, CodigoPai); }};
 }
 
 void TFListaCampos_Ordenacao::BtnSubirClick()

@@ -20,9 +20,6 @@ public:
     QPointer<TDBGridC> DGListaOrigem;
 
 protected:
-    void BtnNovoClick() override;
-    void BtnAlterarClick() override;
-    void BtnApagarClick() override;
     void BtnSubirClick();
     void BtnDescerClick();
 };

@@ -22,28 +22,9 @@ TFListaOrdenacao::TFListaOrdenacao(QWidget* parent) : TFListaPadrao(parent)
     EditarLayoutdaGrida1->setText(QStringLiteral("Colunas"));
     Modulo = QStringLiteral("Ordenacao");
     DGLista->setDataSource(DMOrdenacao().DSListaOrdenacao());
-}
-
-void TFListaOrdenacao::BtnNovoClick()
-{
-    TFListaPadrao::BtnNovoClick();
-    UCOrdenacao::OrdenacaoNovo(DGLista->dataSource(), ModuloOrigem, DGListaOrigem);
-}
-
-void TFListaOrdenacao::BtnAlterarClick()
-{
-    TFListaPadrao::BtnAlterarClick();
-    UCOrdenacao::OrdenacaoAlterar(DGLista->dataSource(), DGListaOrigem);
-}
-
-void TFListaOrdenacao::BtnApagarClick()
-{
-    TFListaPadrao::BtnApagarClick();
-    UCOrdenacao::OrdenacaoExcluir(DGLista->dataSource());
-}
-
-void TFListaOrdenacao::BtnHistoricoClick()
-{
-    TFListaPadrao::BtnHistoricoClick();
-    UCOrdenacao::ChamaHistoricoOrdenacao(DGLista->dataSource());
+    Acoes = {
+        .novo = [this](DataSource* lista) { UCOrdenacao::OrdenacaoNovo(lista, ModuloOrigem, DGListaOrigem); },
+        .alterar = [this](DataSource* lista) { UCOrdenacao::OrdenacaoAlterar(lista, DGListaOrigem); },
+        .excluir = UCOrdenacao::OrdenacaoExcluir,
+        .historico = UCOrdenacao::ChamaHistoricoOrdenacao};
 }

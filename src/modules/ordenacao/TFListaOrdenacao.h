@@ -16,10 +16,4 @@ public:
     // their columns among that grid's.
     QString ModuloOrigem;
     QPointer<TDBGridC> DGListaOrigem;
-
-protected:
-    void BtnNovoClick() override;
-    void BtnAlterarClick() override;
-    void BtnApagarClick() override;
-    void BtnHistoricoClick() override;
 };

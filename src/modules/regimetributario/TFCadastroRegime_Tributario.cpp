@@ -23,27 +23,13 @@ TFCadastroRegime_Tributario::TFCadastroRegime_Tributario(QWidget* parent) : TFCa
     edtAliquota =
         campos.adiciona(QStringLiteral("Alíquota"), QStringLiteral("aliquota"), new TDBEditC(PainelSuperior));
     edtAliquota->set_03SomenteNumeros(true);
+    Acoes = {.confirmar = [] { UCRegime_Tributario::Gravar(true); },
+             .cancelar = UCRegime_Tributario::Cancelar,
+             .gravaAntesDeNavegar = [] { UCRegime_Tributario::Gravar(false); }};
 }
 
 void TFCadastroRegime_Tributario::FormShow()
 {
     TFCadastroPadrao::FormShow();
     HabilitaBotoesNavegacao(true);
-}
-
-void TFCadastroRegime_Tributario::BtnConfirmarClick()
-{
-    TFCadastroPadrao::BtnConfirmarClick();
-    UCRegime_Tributario::Gravar(true);
-}
-
-void TFCadastroRegime_Tributario::BtnCancelarClick()
-{
-    TFCadastroPadrao::BtnCancelarClick();
-    UCRegime_Tributario::Cancelar();
-}
-
-void TFCadastroRegime_Tributario::GravaAntesDeNavegar()
-{
-    UCRegime_Tributario::Gravar(false);
 }

@@ -18,7 +18,4 @@ public:
 
 protected:
     void FormShow() override;
-    void BtnConfirmarClick() override;
-    void BtnCancelarClick() override;
-    void GravaAntesDeNavegar() override;
 };

@@ -9,16 +9,5 @@ TFPesquisaRegime_Tributario::TFPesquisaRegime_Tributario(QWidget* parent) : TFPe
     setObjectName(QStringLiteral("FPesquisaRegime_Tributario"));
     setWindowTitle(QStringLiteral("Pesquisa Regime_Tributário"));
     DSPesquisa->setQuery(&DMRegime_Tributario().QPesquisaRegime_Tributario());
-}
-
-void TFPesquisaRegime_Tributario::BtnNovoClick()
-{
-    TFPesquisaPadrao::BtnNovoClick();
-    UCRegime_Tributario::Novo(DSPesquisa);
-}
-
-void TFPesquisaRegime_Tributario::BtnAlterarClick()
-{
-    TFPesquisaPadrao::BtnAlterarClick();
-    UCRegime_Tributario::Alterar(DSPesquisa);
+    Acoes = {.novo = UCRegime_Tributario::Novo, .alterar = UCRegime_Tributario::Alterar};
 }

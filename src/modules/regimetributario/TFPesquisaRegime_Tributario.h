@@ -10,8 +10,4 @@ class TFPesquisaRegime_Tributario : public TFPesquisaPadrao
 
 public:
     explicit TFPesquisaRegime_Tributario(QWidget* parent = nullptr);
-
-protected:
-    void BtnNovoClick() override;
-    void BtnAlterarClick() override;
 };
