@@ -8,6 +8,7 @@
 #include "controls/TEnterTabC.h"
 #include "database/TDMConexao.h"
 #include "forms/AjudaFormulario.h"
+#include "modules/CamposCadastro.h"
 #include "modules/cidade/UCCidade.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
@@ -16,9 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -78,50 +77,32 @@ TFEmitente::TFEmitente(QWidget* parent) : ModalDialog(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Emitente"));
     DataSource* dados = &DMConexao().DSTabEmitente();
     auto* layout = new QVBoxLayout(this);
-    auto* grade = new QGridLayout;
-    layout->addLayout(grade);
+    auto* painel = new QWidget(this);
+    painel->setObjectName(QStringLiteral("PainelSuperior"));
+    layout->addWidget(painel);
     // Two fields a row, each label, control and search button; a long one takes the whole row.
-    int linha = 0;
-    int coluna = 0;
-    const auto titulo = [&](const QString& texto, QWidget* controle, bool inteira = false) {
-        if (inteira && coluna > 0) {
-            ++linha;
-            coluna = 0;
-        }
-        auto* rotulo = new QLabel(texto, this);
-        rotulo->setBuddy(controle);
-        grade->addWidget(rotulo, linha, coluna);
-        grade->addWidget(controle, linha, coluna + 1, 1, inteira ? 5 : 1);
+    CamposCadastro campos(painel, dados, 2);
+    campos.layout()->setContentsMargins(0, 0, 0, 0);
+    const auto largura = [](QWidget* controle) {
         controle->setMinimumWidth(larguraDeCaracteres(*controle, kCaracteresPorCampo));
-        coluna += 3;
-        if (inteira || coluna > 3) {
-            ++linha;
-            coluna = 0;
-        }
-        return rotulo;
     };
     const auto lookup = [&](const QString& texto, const QString& campo, QPushButton*& pesquisa,
                             const QString& nomeBotao) {
-        auto* l = new TDBLookupComboBoxC(this);
-        l->setObjectName(campo);
-        l->setDataSource(dados);
-        l->setDataField(campo);
-        pesquisa = new QPushButton(QStringLiteral("..."), this);
+        auto* l = new TDBLookupComboBoxC(painel);
+        pesquisa = new QPushButton(QStringLiteral("..."), painel);
         pesquisa->setObjectName(nomeBotao);
         pesquisa->setAutoDefault(false);
         // Only as wide as its "...", so that the window fits a 1024-pixel screen.
         pesquisa->setFixedWidth(pesquisa->fontMetrics().horizontalAdvance(pesquisa->text()) + 16);
-        grade->addWidget(pesquisa, linha, coluna + 2);
-        l->set_02Titulo(titulo(texto, l));
+        campos.adiciona(texto, campo, l, {.botao = pesquisa});
+        largura(l);
         l->set_01Obrigatorio(true);
         return l;
     };
     for (const CampoEmitente& c : kCampos) {
-        auto* edit = new TDBEditC(this);
-        edit->setObjectName(QString::fromLatin1(c.coluna));
-        edit->setDataSource(dados);
-        edit->setDataField(QString::fromLatin1(c.coluna));
-        edit->set_02Titulo(titulo(QString::fromUtf8(c.rotulo), edit, c.linhaInteira));
+        auto* edit = campos.adiciona(QString::fromUtf8(c.rotulo), QString::fromLatin1(c.coluna),
+                                     new TDBEditC(painel), {.linhaInteira = c.linhaInteira});
+        largura(edit);
         edit->set_01Obrigatorio(c.obrigatorio);
         edit->set_03SomenteNumeros(c.digitos);
         if (QByteArray(c.coluna) == "cep")
