@@ -59,6 +59,19 @@ void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& h
 
 ControladorCadastro::ControladorCadastro(OpcoesCadastro opcoes) : m_o(std::move(opcoes)) {}
 
+void ControladorCadastro::ChamaLista()
+{
+    Registrando(m_o.constantes, QStringLiteral("ChamaLista"), [&] {
+        if (!m_o.lista || !PermissaoFuncionario(m_o.constantes.modulo, cpLista))
+            return;
+        {
+            std::unique_ptr<QDialog> janela(m_o.lista());
+            janela->exec();
+        }
+        LiberaMemoria();
+    });
+}
+
 bool ControladorCadastro::abreRegistro(const QVariant& codigo)
 {
     Query& r = m_o.registro();

@@ -11,6 +11,7 @@ class Query;
 class RegisterDialog;
 class TDBLookupComboBoxC;
 class TFPesquisaPadrao;
+class QDialog;
 class QVariant;
 
 // What every module passes to the shared steps: its name (permissions, history, error log),
@@ -62,6 +63,8 @@ struct OpcoesCadastro
     // The record query the register window edits.
     std::function<Query&()> registro;
     std::function<RegisterDialog*()> janela;
+    // The module's list window, for ChamaLista.
+    std::function<QDialog*()> lista = {};
     // The module's search window, for the two forms of Pesquisa; none: Pesquisa does nothing.
     std::function<TFPesquisaPadrao*()> pesquisa = {};
     Verificacao verificacao = {};
@@ -79,6 +82,8 @@ public:
 
     explicit ControladorCadastro(OpcoesCadastro opcoes);
 
+    // The module's list window, when the employee may see it ("Lista" permission).
+    void ChamaLista();
     // "Novo": a new row (its key drawn from the sequence) in the register window over `lista`;
     // `preenche` sets the values the row starts with (its parent).
     void Novo(DataSource* lista, const Preenche& preenche = {});

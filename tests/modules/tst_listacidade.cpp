@@ -1,4 +1,4 @@
-#include "ApoioModulos.h"
+#include "RoteiroModulo.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "base/uFuncoesUteis.h"
@@ -45,51 +45,25 @@ private slots:
     void listRegisterSearchHistoryAndDelete()
     {
         ScriptedDialogs dialogs;
-        dialogs
-            .answerAlerta(true)  // "Operação realizada com sucesso!"
-            .answerAlerta(true); // "Deseja Excluir O Registro Selecionado?"
+        respostasRoteiro(dialogs);
         QStringList passos;
         quandoAbrir<TFListaCidade>([&](TFListaCidade& lista) {
             passos << QStringLiteral("lista:%1:%2")
                           .arg(lista.DGLista->query()->recordCount())
                           .arg(lista.EditarLayoutdaGrida1->text());
-            quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
-                QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
-                j.cbUF->setCurrentText(QStringLiteral("MT"));
-                Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
-                QTest::keyClicks(j.edtCodigoIBGE, QStringLiteral("5105259"));
-                QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
-            });
-            QTest::keyClick(lista.DGLista, Qt::Key_F1);
-            passos << QStringLiteral("nova:") +
-                          lista.DGLista->query()->fieldByName(QStringLiteral("nomecidade")).asString();
-
-            quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
-                // The simple search looks in the column the list is sorted by: its title is clicked first.
-                QHeaderView* titulos = p.DGLista->horizontalHeader();
-                const int nome = p.DGLista->columnOf(QStringLiteral("nomecidade"));
-                QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
-                                  QPoint(titulos->sectionViewportPosition(nome) + 5, titulos->height() / 2));
-                p.edtPesquisaSimples->setFocus();
-                QTest::keyClicks(p.edtPesquisaSimples, QStringLiteral("sin"));
-                QTest::keyClick(p.edtPesquisaSimples, Qt::Key_F9);
-            });
-            QTest::keyClick(lista.DGLista, Qt::Key_F4);
-            passos << QStringLiteral("achada:") +
-                          lista.DGLista->query()->fieldByName(QStringLiteral("nomecidade")).asString();
-
-            lista.DGLista->query()->locate(QStringLiteral("nomecidade"),
-                                           QStringLiteral("Lucas do Rio Verde"));
-            quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
-                passos << QStringLiteral("historico:%1:%2")
-                              .arg(h.windowTitle())
-                              .arg(h.dsHistoricoRegistro->query()->recordCount());
-                QTest::keyClick(&h, Qt::Key_Escape);
-            });
-            QTest::keyClick(lista.DGLista, Qt::Key_F6);
-
-            QTest::keyClick(lista.DGLista, Qt::Key_F3);
-            passos << QStringLiteral("restam:%1").arg(lista.DGLista->query()->recordCount());
+            passos << percorreLista(
+                lista, {.colunaNome = QStringLiteral("nomecidade"),
+                        .novo = QStringLiteral("Lucas do Rio Verde"),
+                        .digita =
+                            [](TFCadastroPadrao& janela) {
+                                auto& j = static_cast<TFCadastroCidade&>(janela);
+                                QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
+                                j.cbUF->setCurrentText(QStringLiteral("MT"));
+                                Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
+                                QTest::keyClicks(j.edtCodigoIBGE, QStringLiteral("5105259"));
+                                QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
+                            },
+                        .pesquisa = QStringLiteral("sin")});
             QTest::keyClick(lista.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();

@@ -34,6 +34,7 @@ ControladorCadastro& controlador()
     static ControladorCadastro c({.constantes = kCidade,
                                   .registro = []() -> Query& { return DMCidade().TabCidade(); },
                                   .janela = [] { return new TFCadastroCidade; },
+                                  .lista = [] { return new TFListaCidade; },
                                   .pesquisa = [] { return new TFPesquisaCidade; },
                                   .verificacao = verificaCidade});
     return c;
@@ -55,15 +56,7 @@ void CriarDM()
 void ChamaLista()
 {
     CriarDM();
-    registrando(QStringLiteral("ChamaLista"), [] {
-        if (!PermissaoFuncionario(kCidade.modulo, cpLista))
-            return;
-        {
-            TFListaCidade janela;
-            janela.exec();
-        }
-        LiberaMemoria();
-    });
+    controlador().ChamaLista();
 }
 
 void Pesquisa(DataSource* lista)
