@@ -13,7 +13,11 @@ ModuloDadosPadrao::ModuloDadosPadrao(Connection& connection, const DescricaoModu
     const auto consulta = [&](const QString& sql, bool cadastro, bool simNao) {
         return ConsultaModulo(connection, sql, d.rotulos, cadastro, simNao ? d.campoSimNao : QString());
     };
-    m_lista = consulta(d.lista.isEmpty() ? todas : d.lista, true, true);
+    // In key order when no sort is chosen: the server would hand a row saved a moment ago back
+    // last, and the register window's "Próximo" would skip over the rows after it.
+    m_lista = consulta(d.lista.isEmpty() ? todas + QStringLiteral(" order by %1.%2").arg(d.apelido, d.chave)
+                                         : d.lista,
+                       true, true);
     m_registro = consulta(todas + QStringLiteral(" where %1.%2 = :%2").arg(d.apelido, d.chave), true,
                           d.simNaoNoRegistro);
     m_registro->setFieldReadOnly(d.chave, true);

@@ -32,7 +32,7 @@ struct DescricaoModulo
     // The lookup's entries: key and text.
     QString lookup;
     HistoricoModulo historico;
-    // The list's own statement when it is not every column of the table.
+    // The list's own statement when it is not every column of the table in key order.
     QString lista = {};
     // A module without a search window has no search query.
     bool pesquisa = true;

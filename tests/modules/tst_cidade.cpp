@@ -12,6 +12,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 class TstCidade : public QObject
@@ -195,6 +196,35 @@ private slots:
                          .arg(excluida))
                      .toInt(),
                  1);
+    }
+
+    // Without a sort chosen, the list keeps key order: a saved row does not move to the end, so
+    // "Próximo" still goes to the row after it.
+    void aSavedRowKeepsItsPlaceInAnUnsortedList()
+    {
+        lista().setIndexFieldNames(QString());
+        lista().refresh();
+        lista().first();
+        const int codigo = lista().fieldByName(QStringLiteral("codcidade")).asInteger();
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
+        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+            j.edtCidade->setFocus();
+            j.edtCidade->selectAll();
+            QTest::keyClicks(j.edtCidade, QStringLiteral("Primeira"));
+            QTest::keyClick(j.edtCidade, Qt::Key_F9);
+        });
+        UCCidade::Alterar(fonte());
+        QStringList codigos;
+        const int chave = lista().fieldByName(QStringLiteral("codcidade")).index();
+        for (int linha = 0; linha < lista().recordCount(); ++linha)
+            codigos << lista().valueAt(linha, chave).toString();
+        QStringList ordenados = codigos;
+        std::sort(ordenados.begin(), ordenados.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(codigos, ordenados);
+        QCOMPARE(codigos.first().toInt(), codigo);
+        QCOMPARE(lista().fieldByName(QStringLiteral("codcidade")).asInteger(), codigo);
     }
 
     void aNavigationButtonSavesWithoutAMessage()

@@ -18,7 +18,7 @@ const DescricaoModulo kOrdenacao{
     .historico = {QStringLiteral("nomeordenacao"), 200, QStringLiteral("Nome Ordenação")},
     // Every sort order of the module, whatever its kind.
     .lista = QStringLiteral("select op.codordenacao, op.nomeordenacao, op.posicionainiciolista "
-                            "from ordenacao op where op.modulo = :modulo"),
+                            "from ordenacao op where op.modulo = :modulo order by op.codordenacao"),
     .pesquisa = false,
     .campoSimNao = QStringLiteral("posicionainiciolista"),
     .simNaoNoRegistro = true,
