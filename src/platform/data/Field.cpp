@@ -99,6 +99,17 @@ bool Field::isReadOnly() const
     return !m_query->updateTable().isEmpty() && !m_belongsToUpdateTable;
 }
 
+bool Field::isCurrency() const
+{
+    const Query::FieldSettings* s = m_query->findSettings(m_name);
+    return s && s->currency;
+}
+
+void Field::setCurrency(bool currency)
+{
+    m_query->settings(m_name).currency = currency;
+}
+
 void Field::setReadOnly(bool readOnly)
 {
     m_query->setFieldReadOnly(m_name, readOnly);

@@ -54,6 +54,9 @@ public:
     bool isReadOnly() const;
     void setReadOnly(bool readOnly);
     bool isCalculated() const { return m_calculated; }
+    // A floating-point field holding money: printed lists show it as "R$ 1.234,50". Off unless set.
+    bool isCurrency() const;
+    void setCurrency(bool currency);
     // The column's default from the catalog, e.g. "nextval('x_seq'::regclass)"; empty when none.
     const QString& defaultExpression() const { return m_defaultExpression; }
     // The table the column comes from, as the server reports it; empty for expressions.

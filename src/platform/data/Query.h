@@ -220,6 +220,7 @@ private:
         int displayWidth = 0;
         int readOnly = -1; // -1: not set by the program
         int required = -1;
+        bool currency = false;
         QString trueText, falseText;
     };
     struct CalcDef
