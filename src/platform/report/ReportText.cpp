@@ -42,6 +42,7 @@ Laid layOut(QTextLayout& layout, double width, CellAlignment alignment)
     option.setWrapMode(QTextOption::WordWrap);
     option.setUseDesignMetrics(true);
     layout.setTextOption(option);
+    layout.setCacheEnabled(true); // else drawing shapes the text a second time
     Laid laid;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -77,13 +78,14 @@ QFont FontForDevice(const QFont& font, const QPaintDevice* device)
     QFont sized(font);
     sized.setPointSizeF(FontUnitSize(font) * kPointsPerInch / device->logicalDpiY());
     sized.setHintingPreference(QFont::PreferNoHinting);
-    return sized;
+    // Resolved once for the device, so that each cell's layout shares its font engine.
+    return QFont(sized, device);
 }
 
 double TextCellHeight(const QString& text, const QFont& font, double width)
 {
     const QPaintDevice* device = unitDevice();
-    QTextLayout layout(withLineSeparators(text), FontForDevice(font, device), device);
+    QTextLayout layout(withLineSeparators(text), FontForDevice(font, device));
     return layOut(layout, width - 2 * kCellGapX, CellAlignment::Left).height + 2 * kCellGapY;
 }
 
@@ -92,7 +94,7 @@ void DrawTextCell(QPainter& painter, const QRectF& cell, double clipRight, const
 {
     if (text.isEmpty() || cell.left() >= clipRight)
         return;
-    QTextLayout layout(withLineSeparators(text), deviceFont, painter.device());
+    QTextLayout layout(withLineSeparators(text), deviceFont);
     const Laid laid = layOut(layout, cell.width() - 2 * kCellGapX, alignment);
     QRectF visible = cell;
     visible.setRight(std::min(cell.right(), clipRight));

@@ -21,7 +21,8 @@ inline constexpr double kCellGapY = 1;
 // The font's size in screen units: its pixel size, or its point size converted.
 double FontUnitSize(const QFont& font);
 
-// The font that is FontUnitSize(font) units high on a painter scaled to screen units on `device`.
+// The font that is FontUnitSize(font) units high on a painter scaled to screen units on `device`,
+// resolved for that device.
 QFont FontForDevice(const QFont& font, const QPaintDevice* device);
 
 // Height of `text` wrapped inside a cell `width` wide, gaps included, in screen units.
