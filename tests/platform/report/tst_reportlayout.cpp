@@ -233,30 +233,41 @@ private slots:
     void paginates_data()
     {
         QTest::addColumn<ReportOrientation>("orientation");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<QList<int>>("rowsPerPage");
         const auto portrait = ReportOrientation::Portrait, landscape = ReportOrientation::Landscape;
-        QTest::newRow("no rows: title, titles and an empty sum") << portrait << 10 << 0 << QList<int>{0};
-        QTest::newRow("one row") << portrait << 10 << 1 << QList<int>{1};
-        QTest::newRow("one row short of a full page") << portrait << 10 << 56 << QList<int>{56};
+        const QString heading = QStringLiteral("Relatório de Produtos");
+        QTest::newRow("no rows: title, titles and an empty sum")
+            << portrait << heading << 10 << 0 << QList<int>{0};
+        QTest::newRow("one row") << portrait << heading << 10 << 1 << QList<int>{1};
+        QTest::newRow("one row short of a full page") << portrait << heading << 10 << 56 << QList<int>{56};
         QTest::newRow("rows fill the first page: the sum on a page of its own")
-            << portrait << 10 << 57 << QList<int>{57, 0};
-        QTest::newRow("rows fill the second page") << portrait << 10 << 118 << QList<int>{57, 61, 0};
-        QTest::newRow("landscape, page filled") << landscape << 10 << 38 << QList<int>{38, 0};
-        QTest::newRow("landscape, two pages") << landscape << 10 << 60 << QList<int>{38, 22};
+            << portrait << heading << 10 << 57 << QList<int>{57, 0};
+        QTest::newRow("rows fill the second page")
+            << portrait << heading << 10 << 118 << QList<int>{57, 61, 0};
+        QTest::newRow("landscape, page filled") << landscape << heading << 10 << 38 << QList<int>{38, 0};
+        QTest::newRow("landscape, two pages") << landscape << heading << 10 << 60 << QList<int>{38, 22};
         // Rows 20.409448824 high and a page header 24.409448824 high.
-        QTest::newRow("font size 12") << portrait << 12 << 48 << QList<int>{47, 1};
-        QTest::newRow("font size 12, first page filled") << portrait << 12 << 47 << QList<int>{47, 0};
+        QTest::newRow("font size 12") << portrait << heading << 12 << 48 << QList<int>{47, 1};
+        // The title band grows by a line of its heading.
+        QTest::newRow("two-line heading")
+            << portrait << QStringLiteral("Relatório de Produtos Vendidos por Filial, ").repeated(3) << 10
+            << 57 << QList<int>{56, 1};
+        QTest::newRow("font size 12, first page filled")
+            << portrait << heading << 12 << 47 << QList<int>{47, 0};
     }
     void paginates()
     {
         QFETCH(ReportOrientation, orientation);
+        QFETCH(QString, title);
         QFETCH(int, fontSize);
         QFETCH(int, rowCount);
         QFETCH(QList<int>, rowsPerPage);
 
         ReportDefinition d = definition(orientation);
+        d.title = title;
         d.rowHeight = RowHeightForFontSize(fontSize);
         d.columns = {column(QStringLiteral("Descrição"), 200),
                      column(QStringLiteral("Valor"), 100, CellAlignment::Right, NumberFormat::Fixed2, true)};
@@ -272,7 +283,7 @@ private slots:
             QCOMPARE(texts.filter(QRegularExpression(QStringLiteral("^Linha "))).size(), rowsPerPage[page]);
             QVERIFY(texts.contains(QStringLiteral("Descrição")));
             QCOMPARE(texts.last(), QStringLiteral("%1 de %2").arg(page + 1).arg(pages));
-            QCOMPARE(texts.contains(QStringLiteral("Relatório de Produtos")), page == 0);
+            QCOMPARE(texts.contains(title), page == 0);
         }
         const QStringList last = layout.pageTexts(pages - 1);
         if (rowCount > 0)
