@@ -104,18 +104,18 @@ ReportLayout::ReportLayout(ReportDefinition definition, const ReportRows& rows)
     for (const QFont& font : {arial(19), arial(13), arial(11), arial(13), noteFont})
         m_fonts.push_back(font);
 
+    // The sums in one pass over the rows, the only one before printing.
     m_sums.assign(size_t(columns.size()), 0.0);
-    for (int c = 0; c < columns.size(); ++c) {
-        if (!columns[c].sum)
-            continue;
-        double sum = 0;
-        for (int r = 0; r < m_rowCount; ++r) {
+    std::vector<int> summed;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].sum)
+            summed.push_back(c);
+    for (int r = 0; r < m_rowCount && !summed.empty(); ++r)
+        for (int c : summed) {
             const QVariant value = m_rows.value(r, c);
             if (IsReportNumber(value))
-                sum += value.toDouble();
+                m_sums[size_t(c)] += value.toDouble();
         }
-        m_sums[size_t(c)] = sum;
-    }
 
     const QSizeF body = paperMm(m_definition.orientation) - QSizeF(2 * kMarginMm, 2 * kMarginMm);
     m_width = body.width() * kUnitsPerMm;
