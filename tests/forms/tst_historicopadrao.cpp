@@ -1,3 +1,4 @@
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "controls/TDBGridC.h"
@@ -10,14 +11,12 @@
 #include "security/FiltroHistorico.h"
 #include "security/uADM.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -216,13 +215,10 @@ private slots:
                  QStringLiteral("entrada Alteração de 1"));
 
         QString mostrado;
-        QTimer::singleShot(0, [&] {
-            auto* v = qobject_cast<TFVisualizaHistoricoRegistro*>(QApplication::activeModalWidget());
-            if (v) {
-                mostrado = v->dbmHistorico->toPlainText();
-                QVERIFY(v->dbmHistorico->isReadOnly());
-                QTest::keyClick(v, Qt::Key_Escape);
-            }
+        NextModal<TFVisualizaHistoricoRegistro> visualiza([&](TFVisualizaHistoricoRegistro& v) {
+            mostrado = v.dbmHistorico->toPlainText();
+            QVERIFY(v.dbmHistorico->isReadOnly());
+            QTest::keyClick(&v, Qt::Key_Escape);
         });
         const QRect celula = g.visualRect(g.model()->index(0, dataHora));
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula.center());
