@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NextModal.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "modules/cidade/TFListaCidade.h"
@@ -7,32 +8,8 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <functional>
-
-// Acts on the next modal window of type T once it is shown (the controllers open their
-// windows with exec()). Gives up after a few seconds so that a window that never comes does
-// not hang the test.
-template <typename T> void quandoAbrir(std::function<void(T&)> acao)
-{
-    auto* espera = new QTimer;
-    auto tentativas = std::make_shared<int>(0);
-    espera->setInterval(10);
-    QObject::connect(espera, &QTimer::timeout, [espera, acao, tentativas] {
-        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
-            janela && janela->isVisible()) {
-            espera->stop();
-            espera->deleteLater();
-            acao(*janela);
-        } else if (++*tentativas > 500) {
-            espera->stop();
-            espera->deleteLater();
-        }
-    });
-    espera->start();
-}
 
 // Makes a window the active one: focus moves, and with it the fields' exit checks, happen only
 // there.
@@ -80,16 +57,18 @@ inline void linhasListaEPesquisa()
 inline void abreCidades(bool pesquisa, const std::function<void(TDBGridC&, TDBLookupComboBoxC&)>& le)
 {
     if (pesquisa) {
-        quandoAbrir<TFPesquisaCidade>([le](TFPesquisaCidade& p) {
+        NextModal<TFPesquisaCidade> janela([le](TFPesquisaCidade& p) {
             le(*p.DGLista, *p.dblOrdenacao);
             QTest::keyClick(&p, Qt::Key_Escape);
         });
         UCCidade::Pesquisa(static_cast<DataSource*>(nullptr));
+        QVERIFY(janela.ran());
     } else {
-        quandoAbrir<TFListaCidade>([le](TFListaCidade& l) {
+        NextModal<TFListaCidade> janela([le](TFListaCidade& l) {
             le(*l.DGLista, *l.dblOrdenacao);
             QTest::keyClick(l.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
+        QVERIFY(janela.ran());
     }
 }

@@ -136,7 +136,7 @@ private slots:
             .answerAlerta(true)  // "Operação realizada com sucesso!"
             .answerAlerta(true)  // the duplicate
             .answerAlerta(true); // "Operação Cancelada Com Sucesso!"
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> cadastro([&](TFCadastroCampos_Ordenacao& j) {
             QCOMPARE(j.CodigoPai, 1);
             // Without a column nothing is saved.
             QTest::keyClick(&j, Qt::Key_F9);
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(lista().fieldByName(QStringLiteral("caption")).asString(), QStringLiteral("UF"));
 
         // A column occurs once in a sort order.
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> repetida([&](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("uf"));
             QTest::keyClick(&j, Qt::Key_F9);
             QVERIFY(j.isVisible());
@@ -174,7 +174,7 @@ private slots:
         lista().moveTo(2);
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> cadastro([&](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("nomecidade"));
             QTest::keyClick(&j, Qt::Key_F9);
         });

@@ -62,7 +62,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
-        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([](TFCadastroCidade& j) {
             QVERIFY(j.edtCodigo->isReadOnly());
             QCOMPARE(j.edtCodigo->text(), QStringLiteral("4"));
             digitaCidade(j, QStringLiteral("Bom Jesus"), QStringLiteral("RS"), QStringLiteral("4302402"));
@@ -80,7 +80,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([](TFCadastroCidade& j) {
             digitaCidade(j, QStringLiteral("BOM JESUS"), QStringLiteral("PI"), QStringLiteral("1"));
             QVERIFY(j.isVisible());
             QCOMPARE(j.focusWidget(), j.edtCidade);
@@ -101,7 +101,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
         bool editavel = false;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             lista().locate(QStringLiteral("codcidade"), 3);
             j.edtCidade->setFocus();
             j.edtCidade->selectAll();
@@ -206,7 +206,7 @@ private slots:
         const int alteracoes = historicos(QStringLiteral("Alteração"));
         ScriptedDialogs dialogs; // no answer scripted: any message fails the test
         QStringList passos;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             j.edtCidade->setFocus();
             j.edtCidade->selectAll();
             digita(j.edtCidade, QStringLiteral("Cuiabá"));

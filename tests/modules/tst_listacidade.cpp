@@ -49,11 +49,11 @@ private slots:
             .answerAlerta(true)  // "Operação realizada com sucesso!"
             .answerAlerta(true); // "Deseja Excluir O Registro Selecionado?"
         QStringList passos;
-        quandoAbrir<TFListaCidade>([&](TFListaCidade& lista) {
+        NextModal<TFListaCidade> listaCidades([&](TFListaCidade& lista) {
             passos << QStringLiteral("lista:%1:%2")
                           .arg(lista.DGLista->query()->recordCount())
                           .arg(lista.EditarLayoutdaGrida1->text());
-            quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+            NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
                 QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
                 j.cbUF->setCurrentText(QStringLiteral("MT"));
                 Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
@@ -64,7 +64,7 @@ private slots:
             passos << QStringLiteral("nova:") +
                           lista.DGLista->query()->fieldByName(QStringLiteral("nomecidade")).asString();
 
-            quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
+            NextModal<TFPesquisaCidade> pesquisa([&](TFPesquisaCidade& p) {
                 // The simple search looks in the column the list is sorted by: its title is clicked first.
                 QHeaderView* titulos = p.DGLista->horizontalHeader();
                 const int nome = p.DGLista->columnOf(QStringLiteral("nomecidade"));
@@ -80,7 +80,7 @@ private slots:
 
             lista.DGLista->query()->locate(QStringLiteral("nomecidade"),
                                            QStringLiteral("Lucas do Rio Verde"));
-            quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
+            NextModal<TFHistoricoPadrao> historico([&](TFHistoricoPadrao& h) {
                 passos << QStringLiteral("historico:%1:%2")
                               .arg(h.windowTitle())
                               .arg(h.dsHistoricoRegistro->query()->recordCount());

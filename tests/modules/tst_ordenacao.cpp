@@ -50,7 +50,7 @@ class TstOrdenacao : public QObject
     // The register window of a new column: the list's column `campo`, confirmed.
     static void novaColuna(TFListaCampos_Ordenacao& campos, const QString& campo, bool decrescente)
     {
-        quandoAbrir<TFCadastroCampos_Ordenacao>([=](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> coluna([=](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, campo);
             if (decrescente)
                 j.ckDecrescente->click();
@@ -102,9 +102,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             dialogs.answerAlerta(true); // "Operação realizada com sucesso!": the order, two columns
         QStringList passos;
-        quandoAbrir<TFListaCidade>([&](TFListaCidade& cidades) {
-            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
-                quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+        NextModal<TFListaCidade> listaCidades([&](TFListaCidade& cidades) {
+            NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
+                NextModal<TFCadastroOrdenacao> cadastro([&](TFCadastroOrdenacao& j) {
                     passos << QStringLiteral("nova:%1").arg(j.Panel1->isEnabled());
                     QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("Cidade decrescente"));
                     QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
@@ -119,7 +119,7 @@ private slots:
                 });
                 QTest::keyClick(ordens.DGLista, Qt::Key_F1);
                 passos << linhas(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
-                quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
+                NextModal<TFHistoricoPadrao> historico([&](TFHistoricoPadrao& h) {
                     passos << h.windowTitle();
                     QTest::keyClick(&h, Qt::Key_Escape);
                 });
@@ -156,8 +156,8 @@ private slots:
     void theSearchWindowOffersItsModulesSortOrders()
     {
         QStringList passos;
-        quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
-            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+        NextModal<TFPesquisaCidade> pesquisa([&](TFPesquisaCidade& p) {
+            NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
                 passos << ordens.ModuloOrigem + QLatin1Char(':') +
                               linhas(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
                 QTest::keyClick(ordens.DGLista, Qt::Key_F9);
@@ -175,7 +175,7 @@ private slots:
         abreOrdens(QStringLiteral("Regime_Tributário"));
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFCadastroOrdenacao>([](TFCadastroOrdenacao& j) {
+        NextModal<TFCadastroOrdenacao> cadastro([](TFCadastroOrdenacao& j) {
             QTest::keyClick(&j, Qt::Key_F9);
             QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("CIDADE DECRESCENTE"));
             QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
@@ -200,7 +200,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
         QStringList passos;
-        quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+        NextModal<TFCadastroOrdenacao> cadastro([&](TFCadastroOrdenacao& j) {
             passos << QStringLiteral("colunas:%1:%2")
                           .arg(j.Panel1->isEnabled())
                           .arg(j.ListaCampos()->DGLista->query()->recordCount());
@@ -241,7 +241,7 @@ private slots:
     void theSortOrderListIsAMovableToolWindowOfItsOwnSize()
     {
         QStringList passos;
-        quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+        NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
             const Qt::WindowFlags f = ordens.windowFlags();
             passos << ordens.windowTitle() << ordens.EditarLayoutdaGrida1->text();
             passos << QStringLiteral("ferramenta:%1 titulo:%2 sem-moldura:%3")
