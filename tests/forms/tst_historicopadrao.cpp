@@ -1,6 +1,7 @@
 #include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBMemoC.h"
 #include "database/ModulosDados.h"
@@ -49,10 +50,7 @@ class TstHistoricoPadrao : public QObject
     }
     QStringList listadas() const
     {
-        QStringList out;
-        const int f = m_historico->fieldByName(QStringLiteral("informacoes")).index();
-        for (int row = 0; row < m_historico->recordCount(); ++row)
-            out << m_historico->textAt(row, f);
+        QStringList out = queryRows(*m_historico, {QStringLiteral("informacoes")});
         out.sort();
         return out;
     }

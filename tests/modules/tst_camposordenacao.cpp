@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/DBCheckBox.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -95,12 +96,9 @@ private slots:
         m_grade->setColumnTitle(m_grade->columnOf(QStringLiteral("nomecidade")), malicioso);
         UCCampos_Ordenacao::MontaCamposOrdenacao(m_grade.get());
         Query& q = DMCampos_Ordenacao().QCamposGrid();
-        QStringList entradas;
-        for (q.first(); !q.eof(); q.next())
-            entradas << q.fieldByName(QStringLiteral("campo")).asString() + QLatin1Char('=') +
-                            q.fieldByName(QStringLiteral("caption")).asString();
-        QCOMPARE(entradas, QStringList({"codcidade=Código", "codigomunicipio=Código IBGE",
-                                        "exterior=Exterior", "nomecidade=" + malicioso, "uf=UF"}));
+        QCOMPARE(queryRows(q, {QStringLiteral("campo"), QStringLiteral("caption")}),
+                 QStringList({"codcidade|Código", "codigomunicipio|Código IBGE", "exterior|Exterior",
+                              "nomecidade|" + malicioso, "uf|UF"}));
         QCOMPARE(banco(QStringLiteral("select count(*) from cidade")).toInt(), 1);
 
         UCCampos_Ordenacao::MontaCamposOrdenacao(nullptr);

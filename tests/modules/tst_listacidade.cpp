@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "base/uFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
@@ -147,10 +148,8 @@ private slots:
         QVERIFY(!visiveis.isEmpty());
         QVERIFY2(!visiveis.contains(QStringLiteral("codigomunicipio")), qPrintable(visiveis.join(',')));
         const QStringList registradas =
-            banco(QStringLiteral("select string_agg(campooperacao, ',' order by campooperacao)"
-                                 " from permissaofuncionario where modulo = 'Cidade' and habilitado"))
-                .toString()
-                .split(QLatin1Char(','));
+            tableRows(m_sessao->banco(), QStringLiteral("select campooperacao from permissaofuncionario"
+                                                        " where modulo = 'Cidade' and habilitado"));
         for (const QString& coluna : std::as_const(visiveis))
             QVERIFY2(registradas.contains(coluna), qPrintable(coluna));
     }

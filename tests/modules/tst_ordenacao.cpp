@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/DBCheckBox.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
@@ -58,17 +59,6 @@ class TstOrdenacao : public QObject
         });
         campos.BtnNovo->click();
     }
-    static QStringList linhas(const Query& q, const QStringList& campos)
-    {
-        QStringList texto;
-        for (int linha = 0; linha < q.recordCount(); ++linha) {
-            QStringList valores;
-            for (const QString& campo : campos)
-                valores << q.textAt(linha, q.fieldByName(campo).index());
-            texto << valores.join(QLatin1Char(':'));
-        }
-        return texto;
-    }
     void abreOrdens(const QString& modulo)
     {
         Query& q = DMOrdenacao().QListaOrdenacao();
@@ -114,11 +104,11 @@ private slots:
                     novaColuna(campos, QStringLiteral("nomecidade"), true);
                     campos.BtnSubir->click();
                     const QStringList colunas = {"caption", "decrescente", "posicao"};
-                    passos << linhas(*campos.DGLista->query(), colunas).join(QLatin1Char(','));
+                    passos << queryRows(*campos.DGLista->query(), colunas).join(QLatin1Char(','));
                     j.BtnSair->click();
                 });
                 QTest::keyClick(ordens.DGLista, Qt::Key_F1);
-                passos << linhas(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
+                passos << queryRows(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
                 NextModal<TFHistoricoPadrao> historico([&](TFHistoricoPadrao& h) {
                     passos << h.windowTitle();
                     QTest::keyClick(&h, Qt::Key_Escape);
@@ -134,13 +124,13 @@ private slots:
             combo->setCurrentIndex(i);
             Q_EMIT combo->activated(i);
             const Query& q = *cidades.DGLista->query();
-            passos << linhas(q, {"nomecidade"}).join(QLatin1Char(','));
+            passos << queryRows(q, {"nomecidade"}).join(QLatin1Char(','));
             passos << QStringLiteral("em:%1/%2").arg(q.recNo()).arg(q.recordCount());
             QTest::keyClick(cidades.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
-        QCOMPARE(passos, QStringList({"nova:0", "salva:1:1", "Cidade:Sim:1,UF:Não:2",
-                                      "Cidade decrescente:Não", "Histórico Ordenação Filtro",
+        QCOMPARE(passos, QStringList({"nova:0", "salva:1:1", "Cidade|Sim|1,UF|Não|2",
+                                      "Cidade decrescente|Não", "Histórico Ordenação Filtro",
                                       "Sinop,Cuiaba,Bom Jesus,Alta Floresta", "em:4/4"}));
         QCOMPARE(banco(QStringLiteral("select modulo || ':' || tipo from ordenacao")).toString(),
                  QStringLiteral("Cidade:ordenacao"));
@@ -159,7 +149,7 @@ private slots:
         NextModal<TFPesquisaCidade> pesquisa([&](TFPesquisaCidade& p) {
             NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
                 passos << ordens.ModuloOrigem + QLatin1Char(':') +
-                              linhas(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
+                              queryRows(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
                 QTest::keyClick(ordens.DGLista, Qt::Key_F9);
             });
             p.Ordenao1->trigger();

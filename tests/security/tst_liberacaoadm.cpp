@@ -1,6 +1,7 @@
 #include "ApoioConexao.h"
 #include "NextModal.h"
 #include "ScriptedDialogs.h"
+#include "TableRows.h"
 #include "TestDatabase.h"
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
@@ -53,12 +54,9 @@ class TstLiberacaoAdm : public QObject
     // The operacaoadm rows written so far, as "formulario|tipooperacao|codusuario".
     QStringList registros() const
     {
-        return consulta(banco(),
-                        QStringLiteral("select coalesce(string_agg(formulario || '|' || tipooperacao || "
-                                       "'|' || codusuario, ',' order by codoperacaoadm), '') "
-                                       "from operacaoadm"))
-            .toString()
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return tableRows(banco(),
+                         QStringLiteral("select formulario, tipooperacao, codusuario from operacaoadm "
+                                        "order by codoperacaoadm"));
     }
 
     void usaCartao(bool cartao)
