@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Gestures.h"
 #include "NextModal.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -11,37 +12,12 @@
 #include <QTest>
 #include <functional>
 
-// Makes a window the active one: focus moves, and with it the fields' exit checks, happen only
-// there.
-inline void ativa(QWidget& janela)
-{
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-}
-
-// A click of the left button in the middle of `w`, as a user clicks.
-inline void clica(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-}
-
 // Chooses the entry of `chave` in a lookup as a user does.
 inline void escolheNaLista(TDBLookupComboBoxC* lookup, const QVariant& chave)
 {
     const int i = lookup->findData(chave);
     lookup->setCurrentIndex(i);
     Q_EMIT lookup->activated(i);
-}
-
-// Types `texto` as a user does, accented letters included (QTest::keyClicks takes ASCII only).
-inline void digita(QWidget* onde, const QString& texto)
-{
-    for (const QChar c : texto) {
-        if (c.unicode() < 128)
-            QTest::keyClick(onde, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, onde, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // The rows of a test run in both city windows: its column `pesquisa` says which (abreCidades).

@@ -1,4 +1,5 @@
-#include "ApoioModulos.h"
+#include "Gestures.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "controls/TDBEditC.h"
