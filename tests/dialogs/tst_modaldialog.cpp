@@ -195,6 +195,30 @@ private slots:
         j.show();
         QCOMPARE(j.size(), tamanho);
     }
+
+    // The tests' own hand on a modal window: the steps run inside exec(); a window they leave
+    // open fails the test and is cancelled, so that the test goes on instead of hanging.
+    void nextModalActsInsideExecAndCancelsWhatItLeavesOpen_data()
+    {
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("steps close it") << true;
+        QTest::newRow("steps leave it open") << false;
+    }
+
+    void nextModalActsInsideExecAndCancelsWhatItLeavesOpen()
+    {
+        QFETCH(bool, fecha);
+        Janelinha j;
+        NextModal<ModalDialog> janela([&](ModalDialog& d) {
+            if (fecha)
+                d.accept();
+        });
+        if (!fecha)
+            QEXPECT_FAIL("", "the window stays open", Continue);
+        const int r = j.exec();
+        QVERIFY(janela.ran());
+        QCOMPARE(r, int(fecha ? ModalDialog::mrOk : ModalDialog::mrCancel));
+    }
 };
 
 QTEST_MAIN(TestModalDialog)
