@@ -1,5 +1,6 @@
 #include "DataTestTables.h"
 #include "ScriptedDialogs.h"
+#include "TableRows.h"
 #include "TestDatabase.h"
 #include "base/ErrorLog.h"
 #include "controls/TDBGridC.h"
@@ -96,14 +97,6 @@ class TestTDBGridC : public QObject
     static bool shownBold(const TDBGridC& grid, int column)
     {
         return grid.model()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
-    }
-    static QStringList cityNames(const Query& q)
-    {
-        QStringList out;
-        const int f = q.fieldByName(QStringLiteral("nomecidade")).index();
-        for (int row = 0; row < q.recordCount(); ++row)
-            out << q.textAt(row, f);
-        return out;
     }
 
     int logEntries() const
@@ -240,7 +233,7 @@ private slots:
             QCOMPARE(m_cities->indexFieldNames(), step.sortOrder);
             QCOMPARE(m_cities->recordCount(), 5);
             if (!step.first.isEmpty())
-                QCOMPARE(cityNames(*m_cities).first(), step.first);
+                QCOMPARE(queryRows(*m_cities, {QStringLiteral("nomecidade")}).first(), step.first);
             for (int c = 0; c < m_grid->columnCount(); ++c) {
                 const bool sorted = c == step.column;
                 QCOMPARE(m_grid->sortMark(c), sorted ? step.mark : TDBGridC::SortMark::None);

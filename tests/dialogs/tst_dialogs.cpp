@@ -1,3 +1,4 @@
+#include "NextModal.h"
 #include "base/DialogRules.h"
 #include "dialogs/DialogosReais.h"
 #include "dialogs/OcultaTeclado.h"
@@ -13,31 +14,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
-#include <functional>
 
 namespace {
 
 enum Acao { Enter, Esc, Esquerdo, Direito };
-
-// Runs `act` once a modal window of type W is up; the call that opens it blocks meanwhile.
-// A failed check inside `act` closes the window, so the test ends instead of hanging.
-template <class W> void quandoAberta(std::function<void(W*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            w->reject();
-    });
-    timer->start(10);
-}
 
 void pressiona(QDialog* w, QPushButton* esquerdo, QPushButton* direito, Acao acao)
 {
@@ -103,42 +84,38 @@ private slots:
         QFETCH(QString, foco);
         QFETCH(int, acao);
         QFETCH(bool, resposta);
-        bool visto = false;
-        quandoAberta<TFAlerta>([&](TFAlerta* w) {
-            visto = true;
-            QVERIFY(w->BtnConfirmar->isVisible());
-            QVERIFY(w->BtnCancelar->isVisible());
-            QVERIFY(!w->Label2->isVisible());
-            QCOMPARE(w->BtnConfirmar->text(), esquerdo);
-            QCOMPARE(w->BtnCancelar->text(), direito);
-            QCOMPARE(w->texto->text(), QStringLiteral("Deseja continuar?"));
-            QCOMPARE(w->focusWidget()->objectName(), foco);
-            pressiona(w, w->BtnConfirmar, w->BtnCancelar, Acao(acao));
+        NextModal<TFAlerta> alerta([&](TFAlerta& w) {
+            QVERIFY(w.BtnConfirmar->isVisible());
+            QVERIFY(w.BtnCancelar->isVisible());
+            QVERIFY(!w.Label2->isVisible());
+            QCOMPARE(w.BtnConfirmar->text(), esquerdo);
+            QCOMPARE(w.BtnCancelar->text(), direito);
+            QCOMPARE(w.texto->text(), QStringLiteral("Deseja continuar?"));
+            QCOMPARE(w.focusWidget()->objectName(), foco);
+            pressiona(&w, w.BtnConfirmar, w.BtnCancelar, Acao(acao));
         });
         QCOMPARE(ExibeAlerta(QStringLiteral("Deseja continuar?"), TTipoAlerta(tipo), QStringLiteral("Gravar"),
                              QStringLiteral("Descartar")),
                  resposta);
-        QVERIFY(visto);
+        QVERIFY(alerta.ran());
     }
 
     void pressioneEscOnlyClosesWithEsc()
     {
-        bool visto = false;
-        quandoAberta<TFAlerta>([&](TFAlerta* w) {
-            visto = true;
-            QVERIFY(!w->BtnConfirmar->isVisible());
-            QVERIFY(!w->BtnCancelar->isVisible());
-            QVERIFY(w->Label2->isVisible());
-            QCOMPARE(w->Label2->text(), QStringLiteral("Pressione ESC Para Continuar."));
-            QTest::keyClick(w, Qt::Key_Return);
-            QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier);
-            QVERIFY(w->isVisible());
-            QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+        NextModal<TFAlerta> alerta([&](TFAlerta& w) {
+            QVERIFY(!w.BtnConfirmar->isVisible());
+            QVERIFY(!w.BtnCancelar->isVisible());
+            QVERIFY(w.Label2->isVisible());
+            QCOMPARE(w.Label2->text(), QStringLiteral("Pressione ESC Para Continuar."));
+            QTest::keyClick(&w, Qt::Key_Return);
+            QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+            QVERIFY(w.isVisible());
+            QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Registro gravado."));
-            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::keyClick(&w, Qt::Key_Escape);
         });
         QVERIFY(!ExibeAlerta(QStringLiteral("Registro gravado."), TAPressioneESC));
-        QVERIFY(visto);
+        QVERIFY(alerta.ran());
     }
 
     void alertSizeFollowsTheMessage()
@@ -225,10 +202,10 @@ private slots:
     {
         QFETCH(QString, titulo);
         QString propriedade, plataforma;
-        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
-            propriedade = w->windowTitle();
-            plataforma = w->windowHandle()->title();
-            QTest::keyClick(w->Edit1, Qt::Key_Escape);
+        NextModal<TFObterCampo> campo([&](TFObterCampo& w) {
+            propriedade = w.windowTitle();
+            plataforma = w.windowHandle()->title();
+            QTest::keyClick(w.Edit1, Qt::Key_Escape);
         });
         QString valor;
         QVERIFY(!ObterCampo(titulo, QStringLiteral("Informe"), tcSenha, 0, 0, valor));
@@ -277,60 +254,56 @@ private slots:
         QFETCH(int, acao);
         QFETCH(bool, confirmado);
         QFETCH(QString, valor);
-        bool visto = false;
-        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
-            visto = true;
-            QCOMPARE(w->windowTitle(), QStringLiteral("Título"));
-            QCOMPARE(w->lbTitulo->text(), QStringLiteral("Informe o valor"));
-            QCOMPARE(w->Edit1->text(), mostrado);
-            QCOMPARE(w->focusWidget(), w->Edit1);
-            QVERIFY(w->pnTeclado->isHidden());
-            QCOMPARE(w->height(), 386 - w->pnTeclado->height() - 3);
-            QTest::keyClicks(w->Edit1, digitado);
-            QCOMPARE(w->Edit1->text(), entrada);
+        NextModal<TFObterCampo> campo([&](TFObterCampo& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Título"));
+            QCOMPARE(w.lbTitulo->text(), QStringLiteral("Informe o valor"));
+            QCOMPARE(w.Edit1->text(), mostrado);
+            QCOMPARE(w.focusWidget(), w.Edit1);
+            QVERIFY(w.pnTeclado->isHidden());
+            QCOMPARE(w.height(), 386 - w.pnTeclado->height() - 3);
+            QTest::keyClicks(w.Edit1, digitado);
+            QCOMPARE(w.Edit1->text(), entrada);
             if (operacao == tcSenha)
-                QCOMPARE(w->Edit1->displayText(), QString(entrada.size(), QLatin1Char('*')));
-            pressiona(w, w->btnConfirmar, w->btnCancelar, Acao(acao));
+                QCOMPARE(w.Edit1->displayText(), QString(entrada.size(), QLatin1Char('*')));
+            pressiona(&w, w.btnConfirmar, w.btnCancelar, Acao(acao));
         });
         QString resultado = inicial;
         QCOMPARE(ObterCampo(QStringLiteral("Título"), QStringLiteral("Informe o valor"),
                             TCOperacaoCampo(operacao), 0, maximo, resultado),
                  confirmado);
-        QVERIFY(visto);
+        QVERIFY(campo.ran());
         QCOMPARE(resultado, valor);
     }
 
     void minimumLengthKeepsTheWindowOpen()
     {
-        int alertas = 0;
-        quandoAberta<TFObterCampo>([&](TFObterCampo* w) {
-            QTest::keyClicks(w->Edit1, QStringLiteral("ab"));
-            quandoAberta<TFAlerta>([&](TFAlerta* a) {
-                ++alertas;
-                QCOMPARE(a->texto->text(), QStringLiteral("O Tamanho Mínimo para este campo e: 4"));
-                QCOMPARE(a->tipoAlerta(), TAPressioneESC);
-                QTest::keyClick(a, Qt::Key_Escape);
-            });
-            QTest::mouseClick(w->btnConfirmar, Qt::LeftButton);
-            QVERIFY(w->isVisible());
-            QCOMPARE(w->focusWidget(), w->Edit1);
-            QTest::keyClicks(w->Edit1, QStringLiteral("cd"));
-            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        NextModal<TFAlerta> alerta([](TFAlerta& a) {
+            QCOMPARE(a.texto->text(), QStringLiteral("O Tamanho Mínimo para este campo e: 4"));
+            QCOMPARE(a.tipoAlerta(), TAPressioneESC);
+            QTest::keyClick(&a, Qt::Key_Escape);
+        });
+        NextModal<TFObterCampo> campo([](TFObterCampo& w) {
+            QTest::keyClicks(w.Edit1, QStringLiteral("ab"));
+            QTest::mouseClick(w.btnConfirmar, Qt::LeftButton);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.focusWidget(), w.Edit1);
+            QTest::keyClicks(w.Edit1, QStringLiteral("cd"));
+            QTest::keyClick(w.Edit1, Qt::Key_Return);
         });
         QString valor;
         QVERIFY(ObterCampo(QStringLiteral("Código"), QStringLiteral("Código"), tcString, 4, 0, valor));
-        QCOMPARE(alertas, 1);
+        QVERIFY(alerta.ran());
         QCOMPARE(valor, QStringLiteral("abcd"));
     }
 
     void pasteIsFiltered()
     {
-        quandoAberta<TFObterCampo>([](TFObterCampo* w) {
-            w->Edit1->clear();
+        NextModal<TFObterCampo> campo([](TFObterCampo& w) {
+            w.Edit1->clear();
             QGuiApplication::clipboard()->setText(QStringLiteral("12ab34"));
-            QTest::keyClick(w->Edit1, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(w->Edit1->text(), QStringLiteral("123"));
-            QTest::keyClick(w->Edit1, Qt::Key_Return);
+            QTest::keyClick(w.Edit1, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(w.Edit1->text(), QStringLiteral("123"));
+            QTest::keyClick(w.Edit1, Qt::Key_Return);
         });
         QString valor;
         QVERIFY(ObterCampo(QStringLiteral("t"), QStringLiteral("p"), tcInteger, 0, 3, valor));

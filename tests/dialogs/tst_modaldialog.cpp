@@ -1,3 +1,4 @@
+#include "NextModal.h"
 #include "dialogs/ModalDialog.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -125,11 +125,9 @@ private slots:
         j.setCloseRequest(fechoIgnorado ? ModalDialog::CloseRequest::Ignore
                                         : ModalDialog::CloseRequest::Cancel);
         j.setEnterMovesFocus(enterAvanca);
-        bool visto = false;
         bool abertaDepois = false;
         QString focoDepois;
-        QTimer::singleShot(0, &j, [&] {
-            visto = QTest::qWaitForWindowActive(&j);
+        NextModal<ModalDialog> janela([&](ModalDialog&) {
             j.primeiro->setFocus();
             faz(j, Gesto(gesto));
             abertaDepois = j.isVisible();
@@ -139,7 +137,7 @@ private slots:
                 j.done(-1);
         });
         const int r = j.exec();
-        QVERIFY(visto);
+        QVERIFY(janela.ran());
         QCOMPARE(abertaDepois, aberta);
         if (aberta)
             QCOMPARE(focoDepois, foco);
@@ -155,8 +153,7 @@ private slots:
         j.ok->setAutoDefault(false);
         j.ok->setDefault(false);
         QList<QWidget*> caminho;
-        QTimer::singleShot(0, &j, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&j));
+        NextModal<ModalDialog> janela([&](ModalDialog&) {
             j.primeiro->setFocus();
             for (int i = 0; i < 4 && j.isVisible(); ++i) {
                 caminho << QApplication::focusWidget();
@@ -166,6 +163,7 @@ private slots:
                 j.done(-1);
         });
         QCOMPARE(j.exec(), int(ModalDialog::mrOk));
+        QVERIFY(janela.ran());
         QCOMPARE(caminho, (QList<QWidget*>{j.primeiro, j.segundo, j.opcao, j.ok}));
         QVERIFY(j.segundo->toPlainText().isEmpty()); // the memo got no line break
         QVERIFY(!j.opcao->isChecked());              // the check box was left, not ticked
@@ -196,6 +194,30 @@ private slots:
         j.hide();
         j.show();
         QCOMPARE(j.size(), tamanho);
+    }
+
+    // The tests' own hand on a modal window: the steps run inside exec(); a window they leave
+    // open fails the test and is cancelled, so that the test goes on instead of hanging.
+    void nextModalActsInsideExecAndCancelsWhatItLeavesOpen_data()
+    {
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("steps close it") << true;
+        QTest::newRow("steps leave it open") << false;
+    }
+
+    void nextModalActsInsideExecAndCancelsWhatItLeavesOpen()
+    {
+        QFETCH(bool, fecha);
+        Janelinha j;
+        NextModal<ModalDialog> janela([&](ModalDialog& d) {
+            if (fecha)
+                d.accept();
+        });
+        if (!fecha)
+            QEXPECT_FAIL("", "the window stays open", Continue);
+        const int r = j.exec();
+        QVERIFY(janela.ran());
+        QCOMPARE(r, int(fecha ? ModalDialog::mrOk : ModalDialog::mrCancel));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "RespostaModal.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoListas.h"
 #include "controls/TDBGridC.h"
@@ -102,16 +102,16 @@ private slots:
     {
         m_grade->moveColumn(m_grade->columnOf(QStringLiteral("uf")), 0);
         QStringList oferecidas;
-        RespostaModal<TFEditarLista> resposta([&](TFEditarLista* janela) {
-            oferecidas = entradas(*janela);
-            QTRY_VERIFY(janela->clCampos->hasFocus());
-            QCOMPARE(janela->EdtFonte->text(), QStringLiteral("10"));
-            QTest::keyClick(janela->clCampos, Qt::Key_Down); // "Código"
-            QTest::keyClick(janela->clCampos, Qt::Key_Space);
-            janela->EdtFonte->setFocus();
-            QTest::keyClick(janela->EdtFonte, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(janela->EdtFonte, QStringLiteral("1x4")); // only digits are taken
-            QTest::keyClick(janela->EdtFonte, Qt::Key_Return);
+        NextModal<TFEditarLista> resposta([&](TFEditarLista& janela) {
+            oferecidas = entradas(janela);
+            QTRY_VERIFY(janela.clCampos->hasFocus());
+            QCOMPARE(janela.EdtFonte->text(), QStringLiteral("10"));
+            QTest::keyClick(janela.clCampos, Qt::Key_Down); // "Código"
+            QTest::keyClick(janela.clCampos, Qt::Key_Space);
+            janela.EdtFonte->setFocus();
+            QTest::keyClick(janela.EdtFonte, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(janela.EdtFonte, QStringLiteral("1x4")); // only digits are taken
+            QTest::keyClick(janela.EdtFonte, Qt::Key_Return);
         });
         EditarColunasLista(QStringLiteral("Cidade"), m_grade.get());
         QVERIFY(resposta.ran());
@@ -131,9 +131,9 @@ private slots:
         m_grade->setColumnVisible(m_grade->columnOf(QStringLiteral("nomecidade")), false);
         m_grade->setColumnVisible(m_grade->columnOf(QStringLiteral("codcidade")), false);
         m_grade->moveColumn(m_grade->columnOf(QStringLiteral("uf")), 0);
-        RespostaModal<TFEditarLista> resposta([&](TFEditarLista* janela) {
-            QCOMPARE(entradas(*janela), (QStringList{"UF[x]", "Código[ ]", "Cidade[ ]"}));
-            QTest::mouseClick(janela->BtnRestaurar, Qt::LeftButton);
+        NextModal<TFEditarLista> resposta([&](TFEditarLista& janela) {
+            QCOMPARE(entradas(janela), (QStringList{"UF[x]", "Código[ ]", "Cidade[ ]"}));
+            QTest::mouseClick(janela.BtnRestaurar, Qt::LeftButton);
         });
         EditarColunasLista(QStringLiteral("Cidade"), m_grade.get());
         QVERIFY(resposta.ran());
@@ -145,9 +145,9 @@ private slots:
     {
         nega(QStringLiteral("uf"));
         QStringList oferecidas;
-        RespostaModal<TFEditarLista> resposta([&](TFEditarLista* janela) {
-            oferecidas = entradas(*janela);
-            QTest::mouseClick(janela->BtnRestaurar, Qt::LeftButton); // even the default keeps it out
+        NextModal<TFEditarLista> resposta([&](TFEditarLista& janela) {
+            oferecidas = entradas(janela);
+            QTest::mouseClick(janela.BtnRestaurar, Qt::LeftButton); // even the default keeps it out
         });
         ScriptedDialogs dialogos; // code 8 denies without a word
         EditarColunasLista(QStringLiteral("Cidade"), m_grade.get());
@@ -161,7 +161,7 @@ private slots:
         nega(QStringLiteral("Alterar Lista"));
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(false);
-        RespostaModal<TFEditarLista> resposta([](TFEditarLista*) {}, 300);
+        NextModal<TFEditarLista> resposta([](TFEditarLista&) {});
         EditarColunasLista(QStringLiteral("Cidade"), m_grade.get());
         QTest::qWait(350);
         QVERIFY(!resposta.ran());
@@ -180,12 +180,12 @@ private slots:
     void aFontSizeLeftEmptyOrOutOfRangeKeepsTheSize()
     {
         QFETCH(QString, digitado);
-        RespostaModal<TFEditarLista> resposta([&](TFEditarLista* janela) {
-            janela->EdtFonte->setFocus();
-            janela->EdtFonte->selectAll();
-            QTest::keyClick(janela->EdtFonte, Qt::Key_Backspace);
-            QTest::keyClicks(janela->EdtFonte, digitado);
-            QTest::keyClick(janela->clCampos, Qt::Key_Escape); // Esc closes and keeps what is shown
+        NextModal<TFEditarLista> resposta([&](TFEditarLista& janela) {
+            janela.EdtFonte->setFocus();
+            janela.EdtFonte->selectAll();
+            QTest::keyClick(janela.EdtFonte, Qt::Key_Backspace);
+            QTest::keyClicks(janela.EdtFonte, digitado);
+            QTest::keyClick(janela.clCampos, Qt::Key_Escape); // Esc closes and keeps what is shown
         });
         EditarColunasLista(QStringLiteral("Cidade"), m_grade.get());
         QVERIFY(resposta.ran());

@@ -1,5 +1,7 @@
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBMemoC.h"
 #include "database/ModulosDados.h"
@@ -10,14 +12,12 @@
 #include "security/FiltroHistorico.h"
 #include "security/uADM.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -50,10 +50,7 @@ class TstHistoricoPadrao : public QObject
     }
     QStringList listadas() const
     {
-        QStringList out;
-        const int f = m_historico->fieldByName(QStringLiteral("informacoes")).index();
-        for (int row = 0; row < m_historico->recordCount(); ++row)
-            out << m_historico->textAt(row, f);
+        QStringList out = queryRows(*m_historico, {QStringLiteral("informacoes")});
         out.sort();
         return out;
     }
@@ -216,13 +213,10 @@ private slots:
                  QStringLiteral("entrada Alteração de 1"));
 
         QString mostrado;
-        QTimer::singleShot(0, [&] {
-            auto* v = qobject_cast<TFVisualizaHistoricoRegistro*>(QApplication::activeModalWidget());
-            if (v) {
-                mostrado = v->dbmHistorico->toPlainText();
-                QVERIFY(v->dbmHistorico->isReadOnly());
-                QTest::keyClick(v, Qt::Key_Escape);
-            }
+        NextModal<TFVisualizaHistoricoRegistro> visualiza([&](TFVisualizaHistoricoRegistro& v) {
+            mostrado = v.dbmHistorico->toPlainText();
+            QVERIFY(v.dbmHistorico->isReadOnly());
+            QTest::keyClick(&v, Qt::Key_Escape);
         });
         const QRect celula = g.visualRect(g.model()->index(0, dataHora));
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula.center());

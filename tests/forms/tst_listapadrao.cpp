@@ -1,4 +1,4 @@
-#include "RespostaModal.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoListas.h"
 #include "controls/TDBGridC.h"
@@ -367,10 +367,10 @@ private slots:
     {
         TFListaCidadeTeste janela(*m_cidades);
         mostra(janela);
-        RespostaModal<TFEditarLista> editor([](TFEditarLista* e) {
-            QTest::keyClick(e->clCampos, Qt::Key_End); // "UF"
-            QTest::keyClick(e->clCampos, Qt::Key_Space);
-            QTest::keyClick(e->clCampos, Qt::Key_Escape);
+        NextModal<TFEditarLista> editor([](TFEditarLista& e) {
+            QTest::keyClick(e.clCampos, Qt::Key_End); // "UF"
+            QTest::keyClick(e.clCampos, Qt::Key_Space);
+            QTest::keyClick(e.clCampos, Qt::Key_Escape);
         });
         const QRect celula = janela.DGLista->visualRect(janela.DGLista->model()->index(0, 1));
         // What a right click on the rows delivers.

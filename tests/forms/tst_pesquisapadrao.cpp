@@ -1,3 +1,4 @@
+#include "NextModal.h"
 #include "NomesCidades.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
@@ -11,7 +12,6 @@
 #include "platform/data/DataSource.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -23,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -52,36 +51,6 @@ public:
 
     QStringList chamadas;
     std::function<void()> aoNovo;
-};
-
-// Acts on the filter dialog that comes up next, from inside its own event loop. A dialog the
-// steps leave open is cancelled, so a failing test cannot hang.
-class RoteiroFiltro
-{
-public:
-    explicit RoteiroFiltro(std::function<void(TFFiltroPadrao&)> passos)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, passos] {
-            auto* d = qobject_cast<TFFiltroPadrao*>(QApplication::activeModalWidget());
-            if (!d || !d->isActiveWindow())
-                return;
-            m_timer.stop();
-            titulo = d->windowTitle();
-            passos(*d);
-            if (d->isVisible()) {
-                ficouAberto = true;
-                d->reject();
-            }
-        });
-        m_timer.start();
-    }
-
-    QString titulo; // empty while no dialog came up
-    bool ficouAberto = false;
-
-private:
-    QTimer m_timer;
 };
 
 // In a filter dialog: the operator by its place in the list (0: none), Enter to the value, the
@@ -140,10 +109,9 @@ class TstPesquisaPadrao : public QObject
                        const std::function<void(TFFiltroPadrao&)>& passos)
     {
         escolheColuna(j, caption);
-        RoteiroFiltro roteiro(passos);
+        NextModal<TFFiltroPadrao> dialogo(passos);
         QTest::mouseClick(j.btnAdicionarFiltro, Qt::LeftButton);
-        QVERIFY(!roteiro.titulo.isEmpty());
-        QVERIFY(!roteiro.ficouAberto);
+        QVERIFY(dialogo.ran());
     }
 
     static void clicaTitulo(TDBGridC& grade, const QString& campo)
@@ -517,10 +485,10 @@ private slots:
         j.show();
         QVERIFY(QTest::qWaitForWindowActive(&j));
         escolheColuna(j, QStringLiteral("Observação")); // a memo column
-        RoteiroFiltro roteiro([](TFFiltroPadrao&) {});
+        NextModal<TFFiltroPadrao> dialogo([](TFFiltroPadrao&) {});
         QTest::mouseClick(j.btnAdicionarFiltro, Qt::LeftButton);
         QTest::qWait(50);
-        QCOMPARE(roteiro.titulo, QString());
+        QVERIFY(!dialogo.ran());
         QVERIFY(j.parametro.isEmpty());
         QCOMPARE(m_pesquisa->sql(), j.SqlOriginal);
     }

@@ -285,7 +285,7 @@ private slots:
         QVERIFY(sim.requests().isEmpty());
     }
 
-    void retryAfter_data()
+    void esperaRetryAfter_data()
     {
         QTest::addColumn<QByteArray>("valor");
         QTest::addColumn<int>("esperado");
@@ -297,7 +297,7 @@ private slots:
         QTest::newRow("lixo") << QByteArray("logo") << 30000;
         QTest::newRow("data HTTP") << QByteArray("Wed, 01 May 2024 12:00:40 GMT") << 40000;
     }
-    void retryAfter()
+    void esperaRetryAfter()
     {
         QFETCH(QByteArray, valor);
         QFETCH(int, esperado);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Gestures.h"
+#include "NextModal.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "modules/cidade/TFListaCidade.h"
@@ -7,46 +9,8 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <functional>
-
-// Acts on the next modal window of type T once it is shown (the controllers open their
-// windows with exec()). Gives up after a few seconds so that a window that never comes does
-// not hang the test.
-template <typename T> void quandoAbrir(std::function<void(T&)> acao)
-{
-    auto* espera = new QTimer;
-    auto tentativas = std::make_shared<int>(0);
-    espera->setInterval(10);
-    QObject::connect(espera, &QTimer::timeout, [espera, acao, tentativas] {
-        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget());
-            janela && janela->isVisible()) {
-            espera->stop();
-            espera->deleteLater();
-            acao(*janela);
-        } else if (++*tentativas > 500) {
-            espera->stop();
-            espera->deleteLater();
-        }
-    });
-    espera->start();
-}
-
-// Makes a window the active one: focus moves, and with it the fields' exit checks, happen only
-// there.
-inline void ativa(QWidget& janela)
-{
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-}
-
-// A click of the left button in the middle of `w`, as a user clicks.
-inline void clica(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-}
 
 // Chooses the entry of `chave` in a lookup as a user does.
 inline void escolheNaLista(TDBLookupComboBoxC* lookup, const QVariant& chave)
@@ -54,17 +18,6 @@ inline void escolheNaLista(TDBLookupComboBoxC* lookup, const QVariant& chave)
     const int i = lookup->findData(chave);
     lookup->setCurrentIndex(i);
     Q_EMIT lookup->activated(i);
-}
-
-// Types `texto` as a user does, accented letters included (QTest::keyClicks takes ASCII only).
-inline void digita(QWidget* onde, const QString& texto)
-{
-    for (const QChar c : texto) {
-        if (c.unicode() < 128)
-            QTest::keyClick(onde, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, onde, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // The rows of a test run in both city windows: its column `pesquisa` says which (abreCidades).
@@ -80,16 +33,18 @@ inline void linhasListaEPesquisa()
 inline void abreCidades(bool pesquisa, const std::function<void(TDBGridC&, TDBLookupComboBoxC&)>& le)
 {
     if (pesquisa) {
-        quandoAbrir<TFPesquisaCidade>([le](TFPesquisaCidade& p) {
+        NextModal<TFPesquisaCidade> janela([le](TFPesquisaCidade& p) {
             le(*p.DGLista, *p.dblOrdenacao);
             QTest::keyClick(&p, Qt::Key_Escape);
         });
         UCCidade::Pesquisa(static_cast<DataSource*>(nullptr));
+        QVERIFY(janela.ran());
     } else {
-        quandoAbrir<TFListaCidade>([le](TFListaCidade& l) {
+        NextModal<TFListaCidade> janela([le](TFListaCidade& l) {
             le(*l.DGLista, *l.dblOrdenacao);
             QTest::keyClick(l.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
+        QVERIFY(janela.ran());
     }
 }

@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/DBCheckBox.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBLookupComboBoxC.h"
@@ -95,12 +96,9 @@ private slots:
         m_grade->setColumnTitle(m_grade->columnOf(QStringLiteral("nomecidade")), malicioso);
         UCCampos_Ordenacao::MontaCamposOrdenacao(m_grade.get());
         Query& q = DMCampos_Ordenacao().QCamposGrid();
-        QStringList entradas;
-        for (q.first(); !q.eof(); q.next())
-            entradas << q.fieldByName(QStringLiteral("campo")).asString() + QLatin1Char('=') +
-                            q.fieldByName(QStringLiteral("caption")).asString();
-        QCOMPARE(entradas, QStringList({"codcidade=Código", "codigomunicipio=Código IBGE",
-                                        "exterior=Exterior", "nomecidade=" + malicioso, "uf=UF"}));
+        QCOMPARE(queryRows(q, {QStringLiteral("campo"), QStringLiteral("caption")}),
+                 QStringList({"codcidade|Código", "codigomunicipio|Código IBGE", "exterior|Exterior",
+                              "nomecidade|" + malicioso, "uf|UF"}));
         QCOMPARE(banco(QStringLiteral("select count(*) from cidade")).toInt(), 1);
 
         UCCampos_Ordenacao::MontaCamposOrdenacao(nullptr);
@@ -136,7 +134,7 @@ private slots:
             .answerAlerta(true)  // "Operação realizada com sucesso!"
             .answerAlerta(true)  // the duplicate
             .answerAlerta(true); // "Operação Cancelada Com Sucesso!"
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> cadastro([&](TFCadastroCampos_Ordenacao& j) {
             QCOMPARE(j.CodigoPai, 1);
             // Without a column nothing is saved.
             QTest::keyClick(&j, Qt::Key_F9);
@@ -152,7 +150,7 @@ private slots:
         QCOMPARE(lista().fieldByName(QStringLiteral("caption")).asString(), QStringLiteral("UF"));
 
         // A column occurs once in a sort order.
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> repetida([&](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("uf"));
             QTest::keyClick(&j, Qt::Key_F9);
             QVERIFY(j.isVisible());
@@ -174,7 +172,7 @@ private slots:
         lista().moveTo(2);
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
-        quandoAbrir<TFCadastroCampos_Ordenacao>([&](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> cadastro([&](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, QStringLiteral("nomecidade"));
             QTest::keyClick(&j, Qt::Key_F9);
         });

@@ -63,7 +63,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
-        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([](TFCadastroCidade& j) {
             QVERIFY(j.edtCodigo->isReadOnly());
             QCOMPARE(j.edtCodigo->text(), QStringLiteral("4"));
             digitaCidade(j, QStringLiteral("Bom Jesus"), QStringLiteral("RS"), QStringLiteral("4302402"));
@@ -81,7 +81,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([](TFCadastroCidade& j) {
             digitaCidade(j, QStringLiteral("BOM JESUS"), QStringLiteral("PI"), QStringLiteral("1"));
             QVERIFY(j.isVisible());
             QCOMPARE(j.focusWidget(), j.edtCidade);
@@ -102,7 +102,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
         bool editavel = false;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             lista().locate(QStringLiteral("codcidade"), 3);
             j.edtCidade->setFocus();
             j.edtCidade->selectAll();
@@ -208,13 +208,14 @@ private slots:
         const int codigo = lista().fieldByName(QStringLiteral("codcidade")).asInteger();
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
-        quandoAbrir<TFCadastroCidade>([](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([](TFCadastroCidade& j) {
             j.edtCidade->setFocus();
             j.edtCidade->selectAll();
             QTest::keyClicks(j.edtCidade, QStringLiteral("Primeira"));
             QTest::keyClick(j.edtCidade, Qt::Key_F9);
         });
         UCCidade::Alterar(fonte());
+        QVERIFY(cadastro.ran());
         QStringList codigos;
         const int chave = lista().fieldByName(QStringLiteral("codcidade")).index();
         for (int linha = 0; linha < lista().recordCount(); ++linha)
@@ -236,7 +237,7 @@ private slots:
         const int alteracoes = historicos(QStringLiteral("Alteração"));
         ScriptedDialogs dialogs; // no answer scripted: any message fails the test
         QStringList passos;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             j.edtCidade->setFocus();
             j.edtCidade->selectAll();
             digita(j.edtCidade, QStringLiteral("Cuiabá"));

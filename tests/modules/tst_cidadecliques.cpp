@@ -83,10 +83,8 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true).answerAlerta(true);
         QStringList vistos;
-        bool abriu = false;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             ativa(j);
-            abriu = true;
             digitaEm(j.edtCodigoIBGE, digitado);
             QTest::keyClick(j.edtCodigoIBGE, Qt::Key_Tab);
             QTRY_COMPARE(dialogs.alertTexts().size(), 1);
@@ -101,7 +99,7 @@ private slots:
             vistos = dialogs.alertTexts();
         });
         UCCidade::Alterar(fonte());
-        QVERIFY(abriu);
+        QVERIFY(cadastro.ran());
         QCOMPARE(vistos, QStringList({"Valor Digitado Incorretamente", "Valor Digitado Incorretamente",
                                       "Operação Cancelada Com Sucesso!"}));
         QCOMPARE(codigoIbge(2), 3550308);
@@ -116,7 +114,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
         QStringList vistos;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             ativa(j);
             digitaEm(j.edtCodigoIBGE, QStringLiteral("1,5"));
             QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
@@ -135,7 +133,7 @@ private slots:
         QVERIFY(lista().locate(QStringLiteral("codcidade"), 1));
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             ativa(j);
             digitaEm(j.edtCodigoIBGE, QStringLiteral("1,5"));
             QTest::keyClick(j.edtCodigoIBGE, Qt::Key_Tab);
@@ -161,7 +159,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
         QStringList vistos;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             ativa(j);
             digitaEm(j.edtCidade, QStringLiteral("Sinop Nova"));
             const QVariant pid = DMConexao().DBPostgres().scalar(QStringLiteral("select pg_backend_pid()"));
@@ -191,7 +189,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
         QStringList vistos;
-        quandoAbrir<TFCadastroCidade>([&](TFCadastroCidade& j) {
+        NextModal<TFCadastroCidade> cadastro([&](TFCadastroCidade& j) {
             ativa(j);
             digitaEm(j.edtCidade, QStringLiteral("Cuiaba Travada"));
             clica(j.BtnConfirmar);
@@ -221,7 +219,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true); // the two questions
         QStringList vistos;
-        quandoAbrir<TFListaCidade>([&](TFListaCidade& janela) {
+        NextModal<TFListaCidade> listaCidades([&](TFListaCidade& janela) {
             ativa(janela);
             QVERIFY(janela.DGLista->query()->locate(QStringLiteral("codcidade"), 10));
             clica(janela.BtnApagar);

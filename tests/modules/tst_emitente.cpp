@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -135,7 +134,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação Cancelada Com Sucesso!"
         QStringList estreitos;
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> cadastro([&](TFEmitente& j) {
             for (const auto& [coluna, valor] : kEmpresa) {
                 const TDBEditC* e = j.campo(QString::fromLatin1(coluna));
                 if (e->text() != QString::fromUtf8(valor))
@@ -168,7 +167,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
         bool aberta = true;
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> cadastro([&](TFEmitente& j) {
             TDBEditC* nome = j.campo(QStringLiteral("nomefantasia"));
             nome->setFocus();
             nome->selectAll();
@@ -197,7 +196,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true); // the refusal, then "Operação Cancelada Com Sucesso!"
         QStringList passos;
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> cadastro([&](TFEmitente& j) {
             for (const auto& [coluna, valor] : kEmpresa) {
                 TDBEditC* e = j.campo(QString::fromLatin1(coluna));
                 e->setFocus();
@@ -223,7 +222,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
         QStringList regimes;
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> cadastro([&](TFEmitente& j) {
             for (int i = 0; i < j.DBLRegimeTributario->count(); ++i)
                 regimes << j.DBLRegimeTributario->itemText(i);
             QTest::mouseClick(botao(j, QStringLiteral("C&ancelar")), Qt::LeftButton);
@@ -244,15 +243,12 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true);
         QStringList passos;
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> cadastro([&](TFEmitente& j) {
             passos << QStringLiteral("habilitada:%1").arg(j.DBLCidade->isEnabled());
-            // A search that opened would be closed at once and noted; the check ends with the
-            // window, so it never outlives this test.
-            QTimer::singleShot(0, &j, [&passos] {
-                if (auto* p = qobject_cast<TFPesquisaCidade*>(QApplication::activeModalWidget())) {
-                    passos << QStringLiteral("pesquisa aberta");
-                    p->reject();
-                }
+            // A search that opened would be closed at once and noted.
+            NextModal<TFPesquisaCidade> pesquisa([&passos](TFPesquisaCidade& p) {
+                passos << QStringLiteral("pesquisa aberta");
+                p.reject();
             });
             QTest::mouseClick(j.btnPesquisaCidade, Qt::LeftButton);
             QTest::qWait(100);

@@ -1,6 +1,7 @@
 #include "RoteiroModulo.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "base/uFuncoesUteis.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
@@ -47,23 +48,24 @@ private slots:
         ScriptedDialogs dialogs;
         respostasRoteiro(dialogs);
         QStringList passos;
-        quandoAbrir<TFListaCidade>([&](TFListaCidade& lista) {
+        NextModal<TFListaCidade> listaCidades([&](TFListaCidade& lista) {
             passos << QStringLiteral("lista:%1:%2")
                           .arg(lista.DGLista->query()->recordCount())
                           .arg(lista.EditarLayoutdaGrida1->text());
-            passos << percorreLista(
-                lista, {.colunaNome = QStringLiteral("nomecidade"),
-                        .novo = QStringLiteral("Lucas do Rio Verde"),
-                        .digita =
-                            [](TFCadastroPadrao& janela) {
-                                auto& j = static_cast<TFCadastroCidade&>(janela);
-                                QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
-                                j.cbUF->setCurrentText(QStringLiteral("MT"));
-                                Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
-                                QTest::keyClicks(j.edtCodigoIBGE, QStringLiteral("5105259"));
-                                QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
-                            },
-                        .pesquisa = QStringLiteral("sin")});
+            percorreLista(lista,
+                          {.colunaNome = QStringLiteral("nomecidade"),
+                           .novo = QStringLiteral("Lucas do Rio Verde"),
+                           .digita =
+                               [](TFCadastroPadrao& janela) {
+                                   auto& j = static_cast<TFCadastroCidade&>(janela);
+                                   QTest::keyClicks(j.edtCidade, QStringLiteral("Lucas do Rio Verde"));
+                                   j.cbUF->setCurrentText(QStringLiteral("MT"));
+                                   Q_EMIT j.cbUF->activated(j.cbUF->currentIndex());
+                                   QTest::keyClicks(j.edtCodigoIBGE, QStringLiteral("5105259"));
+                                   QTest::keyClick(j.edtCodigoIBGE, Qt::Key_F9);
+                               },
+                           .pesquisa = QStringLiteral("sin")},
+                          passos);
             QTest::keyClick(lista.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
@@ -121,10 +123,8 @@ private slots:
         QVERIFY(!visiveis.isEmpty());
         QVERIFY2(!visiveis.contains(QStringLiteral("codigomunicipio")), qPrintable(visiveis.join(',')));
         const QStringList registradas =
-            banco(QStringLiteral("select string_agg(campooperacao, ',' order by campooperacao)"
-                                 " from permissaofuncionario where modulo = 'Cidade' and habilitado"))
-                .toString()
-                .split(QLatin1Char(','));
+            tableRows(m_sessao->banco(), QStringLiteral("select campooperacao from permissaofuncionario"
+                                                        " where modulo = 'Cidade' and habilitado"));
         for (const QString& coluna : std::as_const(visiveis))
             QVERIFY2(registradas.contains(coluna), qPrintable(coluna));
     }

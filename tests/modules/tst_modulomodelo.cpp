@@ -170,23 +170,26 @@ private slots:
         ScriptedDialogs dialogs;
         respostasRoteiro(dialogs);
         QStringList passos;
-        quandoAbrir<TFListaMarca>([&](TFListaMarca& lista) {
+        NextModal<TFListaMarca> listaMarcas([&](TFListaMarca& lista) {
             passos << QStringLiteral("lista:%1").arg(lista.DGLista->query()->recordCount());
-            passos << percorreLista(lista, {.colunaNome = QStringLiteral("nomemarca"),
-                                            .novo = QStringLiteral("Wusthof"),
-                                            .digita =
-                                                [&](TFCadastroPadrao& janela) {
-                                                    auto& j = static_cast<TFCadastroMarca&>(janela);
-                                                    passos << QStringLiteral("codigo:") + j.codigo->text();
-                                                    QTest::keyClicks(j.nome, QStringLiteral("Wusthof"));
-                                                    QTest::keyClick(j.nome, Qt::Key_Return);
-                                                    QTest::keyClicks(j.pais, QStringLiteral("Alemanha"));
-                                                    QTest::keyClick(j.pais, Qt::Key_F9);
-                                                },
-                                            .pesquisa = QStringLiteral("vic")});
+            percorreLista(lista,
+                          {.colunaNome = QStringLiteral("nomemarca"),
+                           .novo = QStringLiteral("Wusthof"),
+                           .digita =
+                               [&](TFCadastroPadrao& janela) {
+                                   auto& j = static_cast<TFCadastroMarca&>(janela);
+                                   passos << QStringLiteral("codigo:") + j.codigo->text();
+                                   QTest::keyClicks(j.nome, QStringLiteral("Wusthof"));
+                                   QTest::keyClick(j.nome, Qt::Key_Return);
+                                   QTest::keyClicks(j.pais, QStringLiteral("Alemanha"));
+                                   QTest::keyClick(j.pais, Qt::Key_F9);
+                               },
+                           .pesquisa = QStringLiteral("vic")},
+                          passos);
             QTest::keyClick(lista.DGLista, Qt::Key_F9);
         });
         marcas().ChamaLista();
+        QVERIFY(listaMarcas.ran());
         QCOMPARE(passos, QStringList({"lista:3", "codigo:4", "nova:Wusthof", "achada:Victorinox",
                                       "historico:Histórico Marca:1", "restam:3"}));
         QCOMPARE(banco(QStringLiteral("select count(*) from marca where nomemarca = 'Wusthof'")).toInt(), 0);
@@ -202,7 +205,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFCadastroMarca>([](TFCadastroMarca& j) {
+        NextModal<TFCadastroMarca> cadastro([](TFCadastroMarca& j) {
             QTest::keyClicks(j.nome, QStringLiteral("ZWILLING"));
             QTest::keyClick(j.nome, Qt::Key_Return);
             QTest::keyClicks(j.pais, QStringLiteral("Alemanha"));
@@ -213,6 +216,7 @@ private slots:
         });
         DMMarca().lista().open();
         marcas().Novo(DMMarca().dsLista());
+        QVERIFY(cadastro.ran());
         QCOMPARE(dialogs.alertTexts(),
                  QStringList({"Marca ZWILLING já Informado no Código 2", "Operação Cancelada Com Sucesso!"}));
         QCOMPARE(banco(QStringLiteral("select count(*) from marca")).toInt(), 3);

@@ -1,6 +1,7 @@
 #include "ApoioModulos.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "controls/DBCheckBox.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
@@ -50,24 +51,13 @@ class TstOrdenacao : public QObject
     // The register window of a new column: the list's column `campo`, confirmed.
     static void novaColuna(TFListaCampos_Ordenacao& campos, const QString& campo, bool decrescente)
     {
-        quandoAbrir<TFCadastroCampos_Ordenacao>([=](TFCadastroCampos_Ordenacao& j) {
+        NextModal<TFCadastroCampos_Ordenacao> coluna([=](TFCadastroCampos_Ordenacao& j) {
             escolheNaLista(j.DBLookupComboBoxC1, campo);
             if (decrescente)
                 j.ckDecrescente->click();
             QTest::keyClick(&j, Qt::Key_F9);
         });
         campos.BtnNovo->click();
-    }
-    static QStringList linhas(const Query& q, const QStringList& campos)
-    {
-        QStringList texto;
-        for (int linha = 0; linha < q.recordCount(); ++linha) {
-            QStringList valores;
-            for (const QString& campo : campos)
-                valores << q.textAt(linha, q.fieldByName(campo).index());
-            texto << valores.join(QLatin1Char(':'));
-        }
-        return texto;
     }
     void abreOrdens(const QString& modulo)
     {
@@ -102,9 +92,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             dialogs.answerAlerta(true); // "Operação realizada com sucesso!": the order, two columns
         QStringList passos;
-        quandoAbrir<TFListaCidade>([&](TFListaCidade& cidades) {
-            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
-                quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+        NextModal<TFListaCidade> listaCidades([&](TFListaCidade& cidades) {
+            NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
+                NextModal<TFCadastroOrdenacao> cadastro([&](TFCadastroOrdenacao& j) {
                     passos << QStringLiteral("nova:%1").arg(j.Panel1->isEnabled());
                     QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("Cidade decrescente"));
                     QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
@@ -114,12 +104,12 @@ private slots:
                     novaColuna(campos, QStringLiteral("nomecidade"), true);
                     campos.BtnSubir->click();
                     const QStringList colunas = {"caption", "decrescente", "posicao"};
-                    passos << linhas(*campos.DGLista->query(), colunas).join(QLatin1Char(','));
+                    passos << queryRows(*campos.DGLista->query(), colunas).join(QLatin1Char(','));
                     j.BtnSair->click();
                 });
                 QTest::keyClick(ordens.DGLista, Qt::Key_F1);
-                passos << linhas(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
-                quandoAbrir<TFHistoricoPadrao>([&](TFHistoricoPadrao& h) {
+                passos << queryRows(*ordens.DGLista->query(), {"nomeordenacao", "posicionainiciolista"});
+                NextModal<TFHistoricoPadrao> historico([&](TFHistoricoPadrao& h) {
                     passos << h.windowTitle();
                     QTest::keyClick(&h, Qt::Key_Escape);
                 });
@@ -134,13 +124,13 @@ private slots:
             combo->setCurrentIndex(i);
             Q_EMIT combo->activated(i);
             const Query& q = *cidades.DGLista->query();
-            passos << linhas(q, {"nomecidade"}).join(QLatin1Char(','));
+            passos << queryRows(q, {"nomecidade"}).join(QLatin1Char(','));
             passos << QStringLiteral("em:%1/%2").arg(q.recNo()).arg(q.recordCount());
             QTest::keyClick(cidades.DGLista, Qt::Key_F9);
         });
         UCCidade::ChamaLista();
-        QCOMPARE(passos, QStringList({"nova:0", "salva:1:1", "Cidade:Sim:1,UF:Não:2",
-                                      "Cidade decrescente:Não", "Histórico Ordenação Filtro",
+        QCOMPARE(passos, QStringList({"nova:0", "salva:1:1", "Cidade|Sim|1,UF|Não|2",
+                                      "Cidade decrescente|Não", "Histórico Ordenação Filtro",
                                       "Sinop,Cuiaba,Bom Jesus,Alta Floresta", "em:4/4"}));
         QCOMPARE(banco(QStringLiteral("select modulo || ':' || tipo from ordenacao")).toString(),
                  QStringLiteral("Cidade:ordenacao"));
@@ -156,10 +146,10 @@ private slots:
     void theSearchWindowOffersItsModulesSortOrders()
     {
         QStringList passos;
-        quandoAbrir<TFPesquisaCidade>([&](TFPesquisaCidade& p) {
-            quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+        NextModal<TFPesquisaCidade> pesquisa([&](TFPesquisaCidade& p) {
+            NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
                 passos << ordens.ModuloOrigem + QLatin1Char(':') +
-                              linhas(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
+                              queryRows(*ordens.DGLista->query(), {"nomeordenacao"}).join(QLatin1Char(','));
                 QTest::keyClick(ordens.DGLista, Qt::Key_F9);
             });
             p.Ordenao1->trigger();
@@ -175,7 +165,7 @@ private slots:
         abreOrdens(QStringLiteral("Regime_Tributário"));
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFCadastroOrdenacao>([](TFCadastroOrdenacao& j) {
+        NextModal<TFCadastroOrdenacao> cadastro([](TFCadastroOrdenacao& j) {
             QTest::keyClick(&j, Qt::Key_F9);
             QTest::keyClicks(j.edtNomeOrdenacao, QStringLiteral("CIDADE DECRESCENTE"));
             QTest::keyClick(j.edtNomeOrdenacao, Qt::Key_F9);
@@ -200,7 +190,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true); // "Operação realizada com sucesso!"
         QStringList passos;
-        quandoAbrir<TFCadastroOrdenacao>([&](TFCadastroOrdenacao& j) {
+        NextModal<TFCadastroOrdenacao> cadastro([&](TFCadastroOrdenacao& j) {
             passos << QStringLiteral("colunas:%1:%2")
                           .arg(j.Panel1->isEnabled())
                           .arg(j.ListaCampos()->DGLista->query()->recordCount());
@@ -241,7 +231,7 @@ private slots:
     void theSortOrderListIsAMovableToolWindowOfItsOwnSize()
     {
         QStringList passos;
-        quandoAbrir<TFListaOrdenacao>([&](TFListaOrdenacao& ordens) {
+        NextModal<TFListaOrdenacao> listaOrdens([&](TFListaOrdenacao& ordens) {
             const Qt::WindowFlags f = ordens.windowFlags();
             passos << ordens.windowTitle() << ordens.EditarLayoutdaGrida1->text();
             passos << QStringLiteral("ferramenta:%1 titulo:%2 sem-moldura:%3")

@@ -1,4 +1,5 @@
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlText.h"
@@ -52,9 +53,7 @@ class TstFiltroHistorico : public QObject
     QStringList listadas(const FiltroHistorico& filtro)
     {
         FiltraHistorico(*m_historico, filtro);
-        QStringList quando;
-        for (m_historico->first(); !m_historico->eof(); m_historico->next())
-            quando << m_historico->fieldByName(QStringLiteral("informacoes")).asString();
+        QStringList quando = queryRows(*m_historico, {QStringLiteral("informacoes")});
         quando.sort();
         return quando;
     }
@@ -238,10 +237,7 @@ private slots:
         entrada(QStringLiteral("2024-02-28 10:00:00"), m_sinop, m_caixa);
         FiltraHistorico(*m_historico, doisMeses);
         m_historico->setIndexFieldNames(QString::fromLatin1(kCampoOrdemDataHora));
-        QStringList ordem;
-        for (m_historico->first(); !m_historico->eof(); m_historico->next())
-            ordem << m_historico->fieldByName(QStringLiteral("datahora")).asString();
-        QCOMPARE(ordem,
+        QCOMPARE(queryRows(*m_historico, {QStringLiteral("datahora")}),
                  (QStringList{QStringLiteral("28/02/2024 10:00:00"), QStringLiteral("01/03/2024 09:30:00"),
                               QStringLiteral("01/03/2024 11:00:00"), QStringLiteral("02/03/2024 10:00:00")}));
         m_historico->setIndexFieldNames(QStringLiteral("datahoraordem DESC"));

@@ -1,4 +1,5 @@
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "database/ModulosDados.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionScope.h"
@@ -93,12 +94,10 @@ class TstGravaHistoricoRegistro : public QObject
             .arg(codigo)
             .arg(m_caixa);
     }
-    QString produtos() const
+    QStringList produtos() const
     {
-        return consulta(banco(),
-                        QStringLiteral("select coalesce(string_agg(concat_ws('|', codprodutoteste, nome, "
-                                       "observacao), ',' order by codprodutoteste), '') from produtoteste"))
-            .toString();
+        return tableRows(banco(), QStringLiteral("select codprodutoteste, nome, observacao from produtoteste "
+                                                 "order by codprodutoteste"));
     }
 
     // Writes the record and its entry in one transaction, the way the register forms do.
@@ -203,7 +202,7 @@ private slots:
     {
         auto q = produto();
         grava(*q, taExclusao);
-        QCOMPARE(produtos(), QString());
+        QCOMPARE(produtos(), QStringList());
         QCOMPARE(entrada(), esperado(QStringLiteral("Exclusão"), 1));
         QCOMPARE(informacoes(), cabecalho(1) + QStringLiteral("********** REGISTRO EXCLUÍDO **********\r\n") +
                                     campo(QStringLiteral("codprodutoteste"), QStringLiteral("1")) +
@@ -226,7 +225,7 @@ private slots:
     {
         QFETCH(int, tipo);
         consulta(banco(), QStringLiteral("insert into pedidoteste values (1)"));
-        const QString antes = produtos();
+        const QStringList antes = produtos();
         auto q = produto(tipo == taInsercao ? 0 : 1);
         if (tipo == taInsercao)
             q->append();

@@ -1,5 +1,7 @@
 #include "ApoioConexao.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
+#include "TableRows.h"
 #include "TestDatabase.h"
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
@@ -14,7 +16,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -22,21 +23,6 @@ namespace {
 const QString kFormulario = QStringLiteral("TFTeste");
 const QString kOperacao = QStringLiteral("Excluir");
 
-// Acts on the administrator window once it is shown modally.
-void quandoTFADMAbrir(std::function<void(TFADM&)> acao)
-{
-    auto* espera = new QTimer;
-    espera->setInterval(10);
-    QObject::connect(espera, &QTimer::timeout, [espera, acao] {
-        auto* janela = qobject_cast<TFADM*>(QApplication::activeModalWidget());
-        if (!janela || !janela->isVisible())
-            return;
-        espera->stop();
-        espera->deleteLater();
-        acao(*janela);
-    });
-    espera->start();
-}
 // Lets a test watch the events of every object.
 class FiltroDeEventos : public QObject
 {
@@ -68,12 +54,9 @@ class TstLiberacaoAdm : public QObject
     // The operacaoadm rows written so far, as "formulario|tipooperacao|codusuario".
     QStringList registros() const
     {
-        return consulta(banco(),
-                        QStringLiteral("select coalesce(string_agg(formulario || '|' || tipooperacao || "
-                                       "'|' || codusuario, ',' order by codoperacaoadm), '') "
-                                       "from operacaoadm"))
-            .toString()
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return tableRows(banco(),
+                         QStringLiteral("select formulario, tipooperacao, codusuario from operacaoadm "
+                                        "order by codoperacaoadm"));
     }
 
     void usaCartao(bool cartao)
@@ -117,7 +100,7 @@ private slots:
         bool tecladoVisivel = true;
         int larguraAntes = 0;
         int larguraDepois = 0;
-        quandoTFADMAbrir([&](TFADM& janela) {
+        NextModal<TFADM> adm([&](TFADM& janela) {
             for (int i = 0; i < janela.DBLookupComboBox1->count(); ++i)
                 nomes << janela.DBLookupComboBox1->itemText(i);
             indice = janela.DBLookupComboBox1->currentIndex();
@@ -152,7 +135,7 @@ private slots:
         QFETCH(bool, liberado);
         usaCartao(false);
         DM1().CodFuncionarioLiberacao = 777;
-        quandoTFADMAbrir([&](TFADM& janela) {
+        NextModal<TFADM> adm([&](TFADM& janela) {
             janela.DBLookupComboBox1->setCurrentIndex(
                 janela.DBLookupComboBox1->findText(QStringLiteral("ADMINISTRADOR")));
             QTest::keyClicks(janela.Edit2, senha);
@@ -162,6 +145,7 @@ private slots:
         if (!liberado)
             dialogos.answerAlerta(false);
         QCOMPARE(SolicitarLiberacaoADM(kOperacao, kFormulario), liberado);
+        QVERIFY(adm.ran());
         QCOMPARE(dialogos.alertTexts(),
                  liberado ? QStringList() : QStringList{QStringLiteral("Senha Incorreta!")});
         const int quem = liberado ? m_admin : 0;

@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
+#include "TableRows.h"
 #include "database/ModulosDados.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "platform/data/Query.h"
@@ -38,12 +39,9 @@ class TstPermissaoFuncionario : public QObject
     // The rows of permissaofuncionario, as "user|module|name|caption|allowed|kind".
     QStringList linhas() const
     {
-        return consulta(banco(),
-                        QStringLiteral("select coalesce(string_agg(concat_ws('|', codfuncionario, modulo, "
-                                       "campooperacao, caption, habilitado, tipo), ',' order by "
-                                       "codpermissaofuncionario), '') from permissaofuncionario"))
-            .toString()
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return tableRows(banco(), QStringLiteral("select codfuncionario, modulo, campooperacao, caption, "
+                                                 "habilitado, tipo from permissaofuncionario order by "
+                                                 "codpermissaofuncionario"));
     }
     QString linha(const QString& campo, const QString& caption, const QString& tipo = QStringLiteral("Geral"))
     {
@@ -70,11 +68,9 @@ class TstPermissaoFuncionario : public QObject
     }
     QStringList operacoesAdm() const
     {
-        return consulta(banco(), QStringLiteral(
-                                     "select coalesce(string_agg(concat(formulario, '|', tipooperacao, '|', "
-                                     "codusuario), ',' order by codoperacaoadm), '') from operacaoadm"))
-            .toString()
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return tableRows(banco(),
+                         QStringLiteral("select formulario, tipooperacao, codusuario from operacaoadm "
+                                        "order by codoperacaoadm"));
     }
     std::unique_ptr<Query> cidades()
     {

@@ -1,4 +1,5 @@
 #include "ApoioConexao.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 namespace {
 OpcoesInicializacao opcoesDeTeste(const TempAppDir& dir)
@@ -33,31 +35,6 @@ OpcoesInicializacao opcoesDeTeste(const TempAppDir& dir)
     o.pastaInstancia = dir.path();
     o.manterDialogos = true;
     return o;
-}
-
-// Answers whatever modal window is open `ms` from now by rejecting it.
-void rejeitaModalEm(int ms)
-{
-    QTimer::singleShot(ms, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            QMetaObject::invokeMethod(modal, "reject");
-    });
-}
-// Runs `acao` on the next modal window named `nome` once it is shown; gives up after 10 s.
-void quandoAbrir(const QString& nome, std::function<void(QDialog&)> acao)
-{
-    auto* espera = new QTimer;
-    auto tentativas = std::make_shared<int>(0);
-    espera->start(10);
-    QObject::connect(espera, &QTimer::timeout, [=] {
-        auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if ((janela && janela->objectName() == nome && janela->isVisible()) || ++*tentativas > 1000) {
-            espera->stop();
-            espera->deleteLater();
-            if (janela && janela->objectName() == nome)
-                acao(*janela);
-        }
-    });
 }
 
 QPushButton* botao(QWidget& janela, const QString& texto)
@@ -213,8 +190,9 @@ private slots:
         OpcoesInicializacao o = opcoesDeTeste(dir);
         bool principal = false;
         o.aoMostrarPrincipal = [&](TFPrincipal&) { principal = true; };
-        rejeitaModalEm(300);
+        NextModal<QDialog> login([](QDialog& janela) { janela.reject(); });
         QCOMPARE(ExecutaPrograma(o), 0);
+        QVERIFY(login.ran());
         QVERIFY(!principal);
         QVERIFY(!ModulosDadosCriados());
     }
@@ -281,21 +259,14 @@ private slots:
                   arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
         ScriptedDialogs dialogos;
         OpcoesInicializacao o = opcoesDeTeste(dir);
-        int janelasEmitente = 0;
         bool antesDaPrincipal = false;
         bool principal = false;
-        auto* espera = new QTimer;
-        espera->start(20);
-        QObject::connect(espera, &QTimer::timeout, [&] {
-            auto* emitente = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!emitente || emitente->objectName() != QStringLiteral("FEmitente"))
-                return;
-            ++janelasEmitente;
+        std::optional<NextModal<QDialog>> outraVez; // a second company window, closed and noted
+        NextModal<QDialog> emitente(QStringLiteral("FEmitente"), [&](QDialog& janela) {
             antesDaPrincipal = !principal;
             dialogos.answerAlerta(true); // "Operação Cancelada Com Sucesso!"
-            for (auto* b : emitente->findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("C&ancelar"))
-                    b->click();
+            botao(janela, QStringLiteral("C&ancelar"))->click();
+            outraVez.emplace(QStringLiteral("FEmitente"), [](QDialog& outra) { outra.reject(); });
         });
         o.aoMostrarPrincipal = [&](TFPrincipal& p) {
             principal = true;
@@ -303,8 +274,8 @@ private slots:
             QTimer::singleShot(0, &p, [&p] { p.close(); });
         };
         QCOMPARE(ExecutaPrograma(o), 0);
-        delete espera;
-        QCOMPARE(janelasEmitente, 1);
+        QVERIFY(emitente.ran());
+        QVERIFY(!outraVez->ran());
         QVERIFY(antesDaPrincipal);
         QVERIFY(principal);
         QCOMPARE(dialogos.alertTexts().first(), QStringLiteral("Operação Cancelada Com Sucesso!"));
@@ -329,7 +300,7 @@ private slots:
             .answerAlerta(true); // "Você deseja fechar o Programa?"
         OpcoesInicializacao o = opcoesDeTeste(dir);
         QStringList passos;
-        quandoAbrir(QStringLiteral("FEmitente"), [&](QDialog& emitente) {
+        NextModal<QDialog> empresa(QStringLiteral("FEmitente"), [&](QDialog& emitente) {
             const std::pair<const char*, const char*> valores[] = {
                 {"razaosocial", "Restaurante Bom Sabor Ltda"},
                 {"nomefantasia", "Bom Sabor"},
@@ -344,11 +315,11 @@ private slots:
             for (const auto& [campo, valor] : valores)
                 QTest::keyClicks(emitente.findChild<QLineEdit*>(QString::fromLatin1(campo)),
                                  QString::fromUtf8(valor));
-            quandoAbrir(QStringLiteral("FPesquisaRegime_Tributario"), [&](QDialog& pesquisa) {
-                quandoAbrir(QStringLiteral("FCadastroRegime_Tributario"), [&](QDialog& cadastro) {
-                    QTest::keyClicks(cadastro.findChild<QLineEdit*>(QStringLiteral("nomeregime")),
+            NextModal<QDialog> regimes(QStringLiteral("FPesquisaRegime_Tributario"), [&](QDialog& pesquisa) {
+                NextModal<QDialog> regime(QStringLiteral("FCadastroRegime_Tributario"), [&](QDialog& janela) {
+                    QTest::keyClicks(janela.findChild<QLineEdit*>(QStringLiteral("nomeregime")),
                                      QStringLiteral("Simples Nacional"));
-                    QTest::keyClick(&cadastro, Qt::Key_F9);
+                    QTest::keyClick(&janela, Qt::Key_F9);
                 });
                 QTest::keyClick(&pesquisa, Qt::Key_F1);
                 passos << QStringLiteral("regime criado");
@@ -356,7 +327,7 @@ private slots:
             });
             QTest::mouseClick(emitente.findChild<QPushButton*>(QStringLiteral("btnPesquisaRegimeTributario")),
                               Qt::LeftButton);
-            quandoAbrir(QStringLiteral("FPesquisaCidade"), [&](QDialog& pesquisa) {
+            NextModal<QDialog> cidades(QStringLiteral("FPesquisaCidade"), [&](QDialog& pesquisa) {
                 auto* grade = pesquisa.findChild<TDBGridC*>(QStringLiteral("DGLista"));
                 QHeaderView* titulos = grade->horizontalHeader();
                 const int nome = grade->columnOf(QStringLiteral("nomecidade"));

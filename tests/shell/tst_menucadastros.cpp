@@ -1,4 +1,5 @@
-#include "ApoioModulos.h"
+#include "Gestures.h"
+#include "NextModal.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "controls/TDBEditC.h"
@@ -12,7 +13,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -35,7 +35,6 @@ class TstMenuCadastros : public QObject
     int m_caixa = 0;
     IntegracaoParada m_integracao;
     std::unique_ptr<TFPrincipal> m_principal;
-    int m_abertas = 0;
 
     QVariant banco(const QString& sql) { return consulta(m_sessao->banco(), sql); }
     QString razaoSocial() { return banco(QStringLiteral("select razaosocial from emitente")).toString(); }
@@ -80,17 +79,11 @@ private slots:
         direitoDeAlterar(false);
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(false);
-        // A window that opened would be closed at once and counted; none may open.
-        m_abertas = 0;
-        QTimer::singleShot(0, this, [this] {
-            if (auto* j = qobject_cast<TFEmitente*>(QApplication::activeModalWidget())) {
-                ++m_abertas;
-                j->reject();
-            }
-        });
+        // A window that opened would be closed at once and noted; none may open.
+        NextModal<TFEmitente> emitente([](TFEmitente& j) { j.reject(); });
         escolheEmitente();
         QCoreApplication::processEvents();
-        QCOMPARE(m_abertas, 0);
+        QVERIFY(!emitente.ran());
         QCOMPARE(dialogs.alertTexts(),
                  QStringList{
                      "Usuário sem Permissão Para Esta Operação, Deseja Informar a Senha do Administrador?"});
@@ -103,7 +96,7 @@ private slots:
         const QString antes = razaoSocial();
         ScriptedDialogs dialogs;
         dialogs.answerAlerta(true).answerAlerta(true);
-        quandoAbrir<TFEmitente>([&](TFEmitente& j) {
+        NextModal<TFEmitente> emitente([&](TFEmitente& j) {
             ativa(j);
             TDBEditC* razao = j.campo(QStringLiteral("razaosocial"));
             clica(razao);

@@ -1,5 +1,6 @@
 #include "DemoControles.h"
 #include "ScriptedDialogs.h"
+#include "TableRows.h"
 #include "TestDatabase.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -95,15 +95,10 @@ private slots:
         QTest::keyClicks(d.dbmObservacao, QStringLiteral("Tinta azul"));
         QTest::mouseClick(botao(d, QStringLiteral("Gravar")), Qt::LeftButton);
 
-        QSqlQuery q = m_conn->query(QStringLiteral(
-            "select descricao, preco::text, coalesce(cnpjcpf, ''), telefone, unidade, codcidade, observacao"
-            " from demo_produto where codproduto = 31"));
-        QVERIFY(q.next());
-        const QStringList gravado = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                                     q.value(6).toString()};
-        QCOMPARE(gravado,
-                 QStringList({"Caneta azul", "12.50", "", "(65)99999-8888", "KG", "3", "Tinta azul"}));
+        QCOMPARE(tableRows(*m_conn,
+                           QStringLiteral("select descricao, preco::text, cnpjcpf, telefone, unidade, "
+                                          "codcidade, observacao from demo_produto where codproduto = 31")),
+                 QStringList{"Caneta azul|12.50||(65)99999-8888|KG|3|Tinta azul"});
     }
 
     // The grid shows the same rows the controls edit: a title sorts them, a marker click

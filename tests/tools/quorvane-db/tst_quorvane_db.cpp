@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -179,19 +179,12 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(isOneLine(r.out));
 
-        Connection c(testServerSettings(name));
-        QSqlQuery q(c.database());
-        QVERIFY(
-            q.exec(QStringLiteral("SELECT e.razaosocial, c.nomecidade, c.uf, c.codigomunicipio, r.nomeregime "
-                                  "FROM emitente e INNER JOIN cidade c ON c.codcidade = e.codcidade "
-                                  "INNER JOIN regimetributario r ON r.codregime = e.codregime")));
-        QVERIFY(q.next());
-        QVERIFY(!q.value(0).toString().isEmpty());
-        QCOMPARE(q.value(1).toString(), QStringLiteral("São Paulo"));
-        QCOMPARE(q.value(2).toString(), QStringLiteral("SP"));
-        QCOMPARE(q.value(3).toInt(), 3550308);
-        QCOMPARE(q.value(4).toString(), QStringLiteral("Simples Nacional"));
-        QVERIFY(!q.next());
+        QCOMPARE(tableRows(name, QStringLiteral(
+                                     "SELECT e.razaosocial <> '', c.nomecidade, c.uf, c.codigomunicipio, "
+                                     "r.nomeregime FROM emitente e "
+                                     "INNER JOIN cidade c ON c.codcidade = e.codcidade "
+                                     "INNER JOIN regimetributario r ON r.codregime = e.codregime")),
+                 QStringList{"t|São Paulo|SP|3550308|Simples Nacional"});
     }
 
     // --password-file, else PGPASSWORD, else [dadosbanco] senha of defaults.ini beside the executable.
