@@ -7,10 +7,12 @@
 #include "database/TDMAtualizacao.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "dialogs/DialogosReais.h"
+#include "forms/AcoesLista.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/ordenacao/UCOrdenacao.h"
 #include "platform/os/SingleInstance.h"
+#include "reports/ImprimeLista.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
 #include "shell/ProgressoJanela.h"
@@ -142,12 +144,14 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     InstalaJanelaADM();
     UCEmitente::RegistraEmitente();
     UCOrdenacao::RegistraOrdenacao();
+    RegistraImpressaoLista();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {
         RegistrarProgressoAtualizacao(nullptr);
         RegistraChamaEmitente(nullptr);
         UCOrdenacao::RetiraOrdenacao();
+        RegistraAcaoLista(AcaoLista::Impressao, nullptr);
         LiberaModulosDados();
     });
 

@@ -1,0 +1,163 @@
+#include "NextModal.h"
+#include "SessaoTeste.h"
+#include "TableRows.h"
+#include "controls/TDBGridC.h"
+#include "modules/cidade/TFPesquisaCidade.h"
+#include "modules/cidade/UCCidade.h"
+#include "platform/report/ReportLayout.h"
+#include "reports/ImprimeLista.h"
+#include "reports/ReportPreview.h"
+#include "reports/TFSelecionaOrientacao.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+// The text of a PDF as pdftotext lays it out, the no-break spaces made plain.
+QString textoPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+QString tamanhoPagina(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {arquivo});
+    p.waitForFinished(30000);
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (linha.startsWith(QStringLiteral("Page size:")))
+            return linha.simplified();
+    return {};
+}
+} // namespace
+
+// Printing a module's search list, as a user does it from the city search window.
+class TstImprimeLista : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SessaoTeste> m_sessao;
+    QTemporaryDir m_pasta;
+
+    // Opens the city search, types `pesquisa`, presses "Imprimir" and answers the orientation
+    // with `orientacao`; `naPrevia` acts on the preview.
+    void imprime(const QString& pesquisa, const std::function<void(TFSelecionaOrientacao&)>& orientacao,
+                 const std::function<void(ReportPreview&)>& naPrevia)
+    {
+        NextModal<TFPesquisaCidade> busca([&](TFPesquisaCidade& p) {
+            if (!pesquisa.isEmpty()) {
+                // The simple search looks in the column the list is sorted by: its title first.
+                QHeaderView* titulos = p.DGLista->horizontalHeader();
+                const int nome = p.DGLista->columnOf(QStringLiteral("nomecidade"));
+                QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                                  QPoint(titulos->sectionViewportPosition(nome) + 5, titulos->height() / 2));
+                p.edtPesquisaSimples->setFocus();
+                QTest::keyClicks(p.edtPesquisaSimples, pesquisa);
+            }
+            NextModal<TFSelecionaOrientacao> pergunta(orientacao);
+            NextModal<ReportPreview> previa(naPrevia);
+            QTest::mouseClick(p.BtnImprimir, Qt::LeftButton);
+            QVERIFY(pergunta.ran());
+            QVERIFY(previa.ran());
+            QTest::keyClick(&p, Qt::Key_Escape);
+        });
+        UCCidade::Pesquisa(static_cast<DataSource*>(nullptr));
+        QVERIFY(busca.ran());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_pasta.isValid());
+        m_sessao = std::make_unique<SessaoTeste>();
+        m_sessao->entraComoCaixa();
+        consulta(m_sessao->banco(),
+                 QStringLiteral("delete from emitente; delete from cidade;"
+                                "insert into cidade (codcidade, nomecidade, uf, codigomunicipio) values"
+                                " (1, 'Cuiaba', 'MT', 5103403), (2, 'Sinop', 'MT', 5107909),"
+                                " (3, 'Sorriso', 'MT', 5107925), (4, 'Santos', 'SP', 3548500)"));
+        RegistraImpressaoLista();
+        RelogioRelatorio() = [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5)); };
+    }
+
+    void cleanupTestCase() { m_sessao.reset(); }
+
+    // By the mouse: "Paisagem", the preview, then the PDF export holds exactly the rows shown.
+    void aSearchedListExportsWhatItShows()
+    {
+        const QString arquivo = m_pasta.filePath(QStringLiteral("cidades.pdf"));
+        ReportPreview::chooseFile() = [arquivo](QWidget*) { return arquivo; };
+        QString pagina;
+        imprime(
+            QStringLiteral("s"),
+            [](TFSelecionaOrientacao& o) { QTest::mouseClick(o.BtnPaisagem, Qt::LeftButton); },
+            [&](ReportPreview& v) {
+                pagina = v.lbPagina->text();
+                QTest::mouseClick(v.BtnExportar, Qt::LeftButton);
+                QTest::mouseClick(v.BtnFechar, Qt::LeftButton);
+            });
+        QCOMPARE(pagina, QStringLiteral("1 de 1"));
+        const QString texto = textoPdf(arquivo);
+        QVERIFY2(texto.contains(QStringLiteral("Relatório de Cidade")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("13/12/2026")));
+        QVERIFY(texto.contains(QStringLiteral("Filtro Aplicado: s")));
+        QVERIFY(!texto.contains(QStringLiteral("Cuiaba")));
+        for (const char* cidade : {"Sinop", "Sorriso", "Santos"})
+            QVERIFY2(texto.contains(QString::fromLatin1(cidade)), cidade);
+        QVERIFY(tamanhoPagina(arquivo).contains(QStringLiteral("842 x 595")));
+    }
+
+    // By the keys: F9 chooses "Retrato"; printing to a PDF printer gives the export's text, and no
+    // note is printed without a search.
+    void printingGivesTheExportsText()
+    {
+        const QString exportado = m_pasta.filePath(QStringLiteral("exportado.pdf"));
+        const QString impresso = m_pasta.filePath(QStringLiteral("impresso.pdf"));
+        ReportPreview::chooseFile() = [exportado](QWidget*) { return exportado; };
+        ReportPreview::choosePrinter() = [impresso](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(impresso);
+            return true;
+        };
+        imprime(
+            QString(), [](TFSelecionaOrientacao& o) { QTest::keyClick(&o, Qt::Key_F9); },
+            [](ReportPreview& v) {
+                QTest::mouseClick(v.BtnExportar, Qt::LeftButton);
+                QTest::mouseClick(v.BtnImprimir, Qt::LeftButton);
+                QTest::keyClick(&v, Qt::Key_Escape);
+            });
+        const QString texto = textoPdf(exportado);
+        QVERIFY(texto.contains(QStringLiteral("Cuiaba")));
+        QVERIFY(!texto.contains(QStringLiteral("Filtro Aplicado")));
+        QCOMPARE(textoPdf(impresso), texto);
+        QVERIFY(tamanhoPagina(exportado).contains(QStringLiteral("595 x 842")));
+    }
+
+    // Closed without a choice, the orientation stays "Retrato".
+    void theOrientationWindowAnswersZeroWhenClosed()
+    {
+        TFSelecionaOrientacao janela;
+        NextModal<TFSelecionaOrientacao> fecha(
+            [](TFSelecionaOrientacao& o) { QTest::keyClick(&o, Qt::Key_Escape); });
+        janela.orientacao = 1;
+        janela.exec();
+        QVERIFY(fecha.ran());
+        QCOMPARE(janela.orientacao, 0);
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Orientação de Impressão"));
+        QCOMPARE(janela.size(), QSize(163, 69));
+    }
+};
+
+QTEST_MAIN(TstImprimeLista)
+#include "tst_imprimelista.moc"
