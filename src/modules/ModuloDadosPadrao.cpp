@@ -15,14 +15,13 @@ ModuloDadosPadrao::ModuloDadosPadrao(Connection& connection, const DescricaoModu
     };
     // In key order when no sort is chosen: the server would hand a row saved a moment ago back
     // last, and the register window's "Próximo" would skip over the rows after it.
-    m_lista = consulta(d.lista.isEmpty() ? todas + QStringLiteral(" order by %1.%2").arg(d.apelido, d.chave)
-                                         : d.lista,
-                       true, true);
+    const QString emOrdem = todas + QStringLiteral(" order by %1.%2").arg(d.apelido, d.chave);
+    m_lista = consulta(d.lista.isEmpty() ? emOrdem : d.lista, true, true);
     m_registro = consulta(todas + QStringLiteral(" where %1.%2 = :%2").arg(d.apelido, d.chave), true,
                           d.simNaoNoRegistro);
     m_registro->setFieldReadOnly(d.chave, true);
     if (d.pesquisa) {
-        m_pesquisa = consulta(todas, false, true);
+        m_pesquisa = consulta(emOrdem, false, true);
         m_pesquisa->setFilterCaseInsensitive(true);
     }
     m_lookup = consulta(d.lookup, false, false);

@@ -198,8 +198,8 @@ private slots:
                  1);
     }
 
-    // Without a sort chosen, the list keeps key order: a saved row does not move to the end, so
-    // "Próximo" still goes to the row after it.
+    // Without a sort chosen, the list and the search keep key order: a saved row does not move to
+    // the end, so "Próximo" still goes to the row after it.
     void aSavedRowKeepsItsPlaceInAnUnsortedList()
     {
         lista().setIndexFieldNames(QString());
@@ -216,15 +216,21 @@ private slots:
         });
         UCCidade::Alterar(fonte());
         QVERIFY(cadastro.ran());
-        QStringList codigos;
-        const int chave = lista().fieldByName(QStringLiteral("codcidade")).index();
-        for (int linha = 0; linha < lista().recordCount(); ++linha)
-            codigos << lista().valueAt(linha, chave).toString();
-        QStringList ordenados = codigos;
-        std::sort(ordenados.begin(), ordenados.end(),
-                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-        QCOMPARE(codigos, ordenados);
-        QCOMPARE(codigos.first().toInt(), codigo);
+        // The search window's rows too.
+        Query& pesquisa = DMCidade().QPesquisaCidade();
+        pesquisa.close();
+        pesquisa.open();
+        for (Query* q : {&lista(), &pesquisa}) {
+            QStringList codigos;
+            const int chave = q->fieldByName(QStringLiteral("codcidade")).index();
+            for (int linha = 0; linha < q->recordCount(); ++linha)
+                codigos << q->valueAt(linha, chave).toString();
+            QStringList ordenados = codigos;
+            std::sort(ordenados.begin(), ordenados.end(),
+                      [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            QCOMPARE(codigos, ordenados);
+            QCOMPARE(codigos.first().toInt(), codigo);
+        }
         QCOMPARE(lista().fieldByName(QStringLiteral("codcidade")).asInteger(), codigo);
     }
 
