@@ -1,9 +1,7 @@
 #include "modules/cidade/UCCidade.h"
 
-#include "base/uFuncoesUteis.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
-#include "forms/AjudaFormulario.h"
 #include "forms/VerificacaoCampos.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ListaLookup.h"
@@ -12,7 +10,6 @@
 #include "modules/cidade/TFListaCidade.h"
 #include "modules/cidade/TFPesquisaCidade.h"
 #include "platform/data/DataSource.h"
-#include "security/PermissaoFuncionario.h"
 
 namespace {
 const ConstantesModulo kCidade{QStringLiteral("Cidade"), QStringLiteral("cidade"),
