@@ -84,17 +84,14 @@ void TFListaPadrao::criaBotoes()
         return CriaBotaoLista(PainelBotoes, barra, QString::fromLatin1(nome), QString::fromUtf8(legenda),
                               tecla, kUnidade, std::move(clique));
     };
-    const auto membro = [this](void (TFListaPadrao::*clique)()) {
-        return [this, clique] { (this->*clique)(); };
-    };
     BtnPesquisa =
         botao("BtnPesquisa", "Pesquisar", Qt::Key_F4, [executa] { executa(&AcoesModulo::pesquisa); });
     BtnHistorico =
         botao("BtnHistorico", "Histórico", Qt::Key_F6, [executa] { executa(&AcoesModulo::historico); });
-    BtnRelatorio = botao("BtnRelatorio", "Relatório", Qt::Key_F7, membro(&TFListaPadrao::BtnRelatorioClick));
-    BtnSuporte = botao("BtnSuporte", "Suporte", Qt::Key_F8, membro(&TFListaPadrao::BtnSuporteClick));
-    BtnSair = botao("BtnSair", "Sair", Qt::Key_F9, membro(&TFListaPadrao::BtnSairClick));
-    BtnContato = botao("BtnContato", "Contato", 0, membro(&TFListaPadrao::BtnContatoClick));
+    BtnRelatorio = botao("BtnRelatorio", "Relatório", Qt::Key_F7, [this] { BtnRelatorioClick(); });
+    BtnSuporte = botao("BtnSuporte", "Suporte", Qt::Key_F8, [this] { BtnSuporteClick(); });
+    BtnSair = botao("BtnSair", "Sair", Qt::Key_F9, [this] { BtnSairClick(); });
+    BtnContato = botao("BtnContato", "Contato", 0, [this] { BtnContatoClick(); });
     barra->addStretch(1);
     BtnRelatorio->setVisible(AcaoListaRegistrada(AcaoLista::Relatorio));
     BtnContato->setVisible(AcaoListaRegistrada(AcaoLista::Contato));

@@ -35,13 +35,13 @@ void TFSelecionaOrientacao::showEvent(QShowEvent* event)
 
 void TFSelecionaOrientacao::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (event->key() == Qt::Key_F9)
-            return BtnRetrato->click();
-        if (event->key() == Qt::Key_F10)
-            return BtnPaisagem->click();
-    }
-    ModalDialog::keyPressEvent(event);
+    const bool simples = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (simples && event->key() == Qt::Key_F9)
+        BtnRetrato->click();
+    else if (simples && event->key() == Qt::Key_F10)
+        BtnPaisagem->click();
+    else
+        ModalDialog::keyPressEvent(event);
 }
 
 void TFSelecionaOrientacao::escolhe(int valor)
