@@ -620,7 +620,7 @@ void Query::setIndexFieldNames(const QString& fieldNames)
     if (!isActive())
         return;
     try {
-        std::vector<RowView::SortKey> keys = m_view.parseSort(fieldNames);
+        std::vector<RowView::SortKey> keys = sortKeys(fieldNames);
         checkBrowseMode();
         emit viewAboutToBeSorted();
         const int current = m_cur >= 0 ? m_view.rowAt(m_cur) : -1;
@@ -633,6 +633,22 @@ void Query::setIndexFieldNames(const QString& fieldNames)
         m_indexFieldNames = previous;
         throw;
     }
+}
+
+void Query::setSortField(const QString& fieldName, const QString& sortField)
+{
+    m_sortFields.insert(fieldName.toLower(), sortField);
+}
+
+std::vector<RowView::SortKey> Query::sortKeys(const QString& fieldNames) const
+{
+    std::vector<RowView::SortKey> keys = m_view.parseSort(fieldNames);
+    for (RowView::SortKey& key : keys) {
+        const QString by = m_sortFields.value(m_view.columns().at(key.column).name.toLower());
+        if (!by.isEmpty())
+            key.column = m_view.parseSort(by).front().column;
+    }
+    return keys;
 }
 
 FilterExpression Query::boundFilter() const
@@ -649,7 +665,7 @@ void Query::bindView()
         columns.append({f->name(), f->kind()});
     m_view.setColumns(columns);
     FilterExpression filter = boundFilter();
-    std::vector<RowView::SortKey> keys = m_view.parseSort(m_indexFieldNames);
+    std::vector<RowView::SortKey> keys = sortKeys(m_indexFieldNames);
     m_view.setFilter(std::move(filter));
     m_view.setSortKeys(std::move(keys));
 }

@@ -134,6 +134,9 @@ public:
     // In-memory sort, e.g. " nomecidade DESC , uf" or "uf;nomecidade"; kept as written.
     void setIndexFieldNames(const QString& fieldNames);
     const QString& indexFieldNames() const { return m_indexFieldNames; }
+    // Sorting by `fieldName` sorts by `sortField` instead: a date shown as text still sorts as a
+    // date. Takes effect at the next sort or open.
+    void setSortField(const QString& fieldName, const QString& sortField);
 
     // Row access by view position (0-based) without moving, for models and reports.
     QVariant valueAt(int row, int fieldIndex) const;
@@ -258,6 +261,7 @@ private:
     // The view (Query.cpp).
     FilterExpression boundFilter() const;
     void bindView();
+    std::vector<RowView::SortKey> sortKeys(const QString& fieldNames) const;
     void showLoadedRows();
     void resetView();
     void placeRow(int pos);
@@ -314,6 +318,7 @@ private:
     bool m_filtered = false;
     bool m_filterCi = false;
     QString m_indexFieldNames;
+    QHash<QString, QString> m_sortFields; // lower-case field name -> the field it sorts by
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)
