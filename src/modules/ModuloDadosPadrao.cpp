@@ -1,27 +1,49 @@
 #include "modules/ModuloDadosPadrao.h"
 
+#include "forms/ListasModulos.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "security/FiltroHistorico.h"
 
+namespace {
+QString todasAsColunas(const DescricaoModulo& d)
+{
+    return QStringLiteral("select %1 from %2 %3").arg(d.colunas, d.tabela, d.apelido);
+}
+
+// In key order when no sort is chosen: the server would hand a row saved a moment ago back
+// last, and the register window's "Próximo" would skip over the rows after it.
+QString emOrdem(const DescricaoModulo& d)
+{
+    return todasAsColunas(d) + QStringLiteral(" order by %1.%2").arg(d.apelido, d.chave);
+}
+} // namespace
+
+QString SqlListaModulo(const DescricaoModulo& d)
+{
+    return d.lista.isEmpty() ? emOrdem(d) : d.lista;
+}
+
+void RegistraListaModulo(const DescricaoModulo& d)
+{
+    RegistraListaModulo(d.nome, SqlListaModulo(d));
+}
+
 ModuloDadosPadrao::ModuloDadosPadrao(Connection& connection, const DescricaoModulo& d, QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DM") + d.nome);
-    const QString todas = QStringLiteral("select %1 from %2 %3").arg(d.colunas, d.tabela, d.apelido);
+    const QString todas = todasAsColunas(d);
     const auto consulta = [&](const QString& sql, bool cadastro, bool simNao) {
         return ConsultaModulo(connection, sql, d.rotulos, cadastro, simNao ? d.campoSimNao : QString());
     };
-    // In key order when no sort is chosen: the server would hand a row saved a moment ago back
-    // last, and the register window's "Próximo" would skip over the rows after it.
-    const QString emOrdem = todas + QStringLiteral(" order by %1.%2").arg(d.apelido, d.chave);
-    m_lista = consulta(d.lista.isEmpty() ? emOrdem : d.lista, true, true);
+    m_lista = consulta(SqlListaModulo(d), true, true);
     m_registro = consulta(todas + QStringLiteral(" where %1.%2 = :%2").arg(d.apelido, d.chave), true,
                           d.simNaoNoRegistro);
     m_registro->setFieldReadOnly(d.chave, true);
     if (d.pesquisa) {
-        m_pesquisa = consulta(emOrdem, false, true);
+        m_pesquisa = consulta(emOrdem(d), false, true);
         m_pesquisa->setFilterCaseInsensitive(true);
     }
     m_lookup = consulta(d.lookup, false, false);

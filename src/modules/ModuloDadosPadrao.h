@@ -42,6 +42,12 @@ struct DescricaoModulo
     bool simNaoNoRegistro = false;
 };
 
+// The module's list statement: its own, or every column of the table in key order. The list
+// window and a report printed without a window read it.
+QString SqlListaModulo(const DescricaoModulo& d);
+// Makes the module's list statement known to reports under the module's name.
+void RegistraListaModulo(const DescricaoModulo& d);
+
 // A module's standard queries, built from its description: the list (with its data source),
 // the record being edited (its key read-only: it comes from the sequence), the search, the
 // lookup entries (with their data source) and the change history. A module's data module

@@ -9,6 +9,7 @@
 #include "dialogs/DialogosReais.h"
 #include "forms/AcoesLista.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
+#include "modules/ListasRegistradas.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/ordenacao/UCOrdenacao.h"
 #include "platform/os/SingleInstance.h"
@@ -145,6 +146,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     UCEmitente::RegistraEmitente();
     UCOrdenacao::RegistraOrdenacao();
     RegistraImpressaoLista();
+    RegistraListasModulos();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {

@@ -27,6 +27,11 @@ const DescricaoModulo kCidade{
 TDMCidade::TDMCidade(Connection& connection, QObject* parent) : ModuloDadosPadrao(connection, kCidade, parent)
 {}
 
+void TDMCidade::RegistraLista()
+{
+    RegistraListaModulo(kCidade);
+}
+
 TDMCidade& DMCidade()
 {
     return ModuloDados<TDMCidade>();

@@ -11,6 +11,8 @@ class TDMCidade : public ModuloDadosPadrao
 
 public:
     explicit TDMCidade(Connection& connection, QObject* parent = nullptr);
+    // Makes the module's list known to reports without a connection.
+    static void RegistraLista();
 
     Query& QListaCidade() const { return lista(); }
     DataSource* DSListaCidade() const { return dsLista(); }

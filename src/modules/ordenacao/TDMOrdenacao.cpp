@@ -31,6 +31,11 @@ TDMOrdenacao::TDMOrdenacao(Connection& connection, QObject* parent)
     QListaOrdenacao().setDisplayWidth(QStringLiteral("nomeordenacao"), 50);
 }
 
+void TDMOrdenacao::RegistraLista()
+{
+    RegistraListaModulo(kOrdenacao);
+}
+
 TDMOrdenacao& DMOrdenacao()
 {
     return ModuloDados<TDMOrdenacao>();

@@ -11,6 +11,8 @@ class TDMOrdenacao : public ModuloDadosPadrao
 
 public:
     explicit TDMOrdenacao(Connection& connection, QObject* parent = nullptr);
+    // Makes the module's list known to reports without a connection.
+    static void RegistraLista();
 
     Query& QListaOrdenacao() const { return lista(); }
     DataSource* DSListaOrdenacao() const { return dsLista(); }

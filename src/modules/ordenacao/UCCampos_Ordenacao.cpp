@@ -2,6 +2,7 @@
 
 #include "controls/TDBGridC.h"
 #include "forms/MontaColunasPesquisa.h"
+#include "forms/MovePosicao.h"
 #include "modules/ControladorCadastro.h"
 #include "modules/ordenacao/TDMCampos_Ordenacao.h"
 #include "modules/ordenacao/TFCadastroCampos_Ordenacao.h"
@@ -9,13 +10,11 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "platform/data/TransactionScope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSqlQuery>
 
 namespace {
 const QString kPai = QStringLiteral("codordenacao");
@@ -81,47 +80,7 @@ void preparaRegistro(int codigo, TDBGridC* grade)
     DMCampos_Ordenacao().TabCampos_Ordenacao().setParam(kPai, codigo);
 }
 
-void move(DataSource* lista, int passo)
-{
-    Query* q = lista ? lista->query() : nullptr;
-    if (!q || !q->isActive() || q->isEmpty())
-        return;
-    if (passo < 0 ? q->recNo() <= 1 : q->recNo() >= q->recordCount())
-        return;
-    const qint64 codigo = q->fieldByName(kCampos.chave).asLargeInt();
-    Connection& conexao = q->connection();
-    {
-        TransactionScope escopo(conexao);
-        // The columns as they stand now, locked, in the order the list shows them.
-        QSqlQuery linhas = conexao.query(
-            QStringLiteral("select codordenacaocampo, posicao from ordenacaocampo where codordenacao = :pai "
-                           "order by posicao, codordenacaocampo for update"),
-            {{QStringLiteral("pai"), q->fieldByName(kPai).value()}});
-        QList<qint64> ordem;
-        QHash<qint64, QVariant> posicoes;
-        while (linhas.next()) {
-            ordem << linhas.value(0).toLongLong();
-            posicoes.insert(ordem.last(), linhas.value(1));
-        }
-        const qsizetype atual = ordem.indexOf(codigo);
-        const qsizetype vizinho = atual + passo;
-        if (atual < 0 || vizinho < 0 || vizinho >= ordem.size())
-            return;
-        ordem.swapItemsAt(atual, vizinho);
-        // Numbered 1..n: gaps left by deletions close, and no two columns share a position.
-        for (qsizetype i = 0; i < ordem.size(); ++i) {
-            const QVariant posicao = posicoes.value(ordem[i]);
-            if (!posicao.isNull() && posicao.toLongLong() == i + 1)
-                continue;
-            conexao.exec(QStringLiteral("update ordenacaocampo set posicao = :posicao "
-                                        "where codordenacaocampo = :codigo"),
-                         {{QStringLiteral("posicao"), int(i + 1)}, {QStringLiteral("codigo"), ordem[i]}});
-        }
-        escopo.commit();
-    }
-    q->refresh();
-    q->locate(kCampos.chave, codigo);
-}
+const TabelaPosicoes kPosicoes{"ordenacaocampo", "codordenacaocampo", "codordenacao"};
 } // namespace
 
 namespace UCCampos_Ordenacao {
@@ -223,12 +182,12 @@ int ProximaPosicaoOrdenacao(int codigo)
 
 void SobeCampoOrdenacao(DataSource* lista)
 {
-    move(lista, -1);
+    MovePosicao(kPosicoes, lista, -1);
 }
 
 void DesceCampoOrdenacao(DataSource* lista)
 {
-    move(lista, +1);
+    MovePosicao(kPosicoes, lista, +1);
 }
 
 } // namespace UCCampos_Ordenacao

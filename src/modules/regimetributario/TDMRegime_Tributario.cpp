@@ -19,6 +19,11 @@ TDMRegime_Tributario::TDMRegime_Tributario(Connection& connection, QObject* pare
     : ModuloDadosPadrao(connection, kRegime, parent)
 {}
 
+void TDMRegime_Tributario::RegistraLista()
+{
+    RegistraListaModulo(kRegime);
+}
+
 TDMRegime_Tributario& DMRegime_Tributario()
 {
     return ModuloDados<TDMRegime_Tributario>();

@@ -10,6 +10,8 @@ class TDMRegime_Tributario : public ModuloDadosPadrao
 
 public:
     explicit TDMRegime_Tributario(Connection& connection, QObject* parent = nullptr);
+    // Makes the module's list known to reports without a connection.
+    static void RegistraLista();
 
     Query& QListaRegime_Tributario() const { return lista(); }
     DataSource* DSListaRegime_Tributario() const { return dsLista(); }

@@ -1,0 +1,3 @@
+#include "reports/ImprimeRelatorio.h"
+
+void ImprimeRelatorio(int, const ListaModulo&) {}
