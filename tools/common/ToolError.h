@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-// A refusal of quorvane-db: reported on one line, exit status 2.
+// A refusal of a command-line tool: reported on one line, exit status 2.
 class ToolError : public std::runtime_error
 {
 public:
