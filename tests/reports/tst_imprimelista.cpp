@@ -1,4 +1,5 @@
 #include "NextModal.h"
+#include "PdfText.h"
 #include "SessaoTeste.h"
 #include "TableRows.h"
 #include "controls/TDBGridC.h"
@@ -20,16 +21,6 @@
 #include <memory>
 
 namespace {
-// The text of a PDF as pdftotext lays it out, the no-break spaces made plain.
-QString textoPdf(const QString& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
-}
-
 QString tamanhoPagina(const QString& arquivo)
 {
     QProcess p;
@@ -108,7 +99,7 @@ private slots:
                 QTest::mouseClick(v.BtnFechar, Qt::LeftButton);
             });
         QCOMPARE(pagina, QStringLiteral("1 de 1"));
-        const QString texto = textoPdf(arquivo);
+        const QString texto = pdfText(arquivo);
         QVERIFY2(texto.contains(QStringLiteral("Relatório de Cidade")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("13/12/2026")));
         QVERIFY(texto.contains(QStringLiteral("Filtro Aplicado: s")));
@@ -137,10 +128,10 @@ private slots:
                 QTest::mouseClick(v.BtnImprimir, Qt::LeftButton);
                 QTest::keyClick(&v, Qt::Key_Escape);
             });
-        const QString texto = textoPdf(exportado);
+        const QString texto = pdfText(exportado);
         QVERIFY(texto.contains(QStringLiteral("Cuiaba")));
         QVERIFY(!texto.contains(QStringLiteral("Filtro Aplicado")));
-        QCOMPARE(textoPdf(impresso), texto);
+        QCOMPARE(pdfText(impresso), texto);
         QVERIFY(tamanhoPagina(exportado).contains(QStringLiteral("595 x 842")));
     }
 
