@@ -27,6 +27,7 @@
 #include "reports/UCRelatorio.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 // Report definitions as a user makes them from a module's list: the columns taken from the
@@ -80,15 +82,22 @@ class TstUCRelatorio : public QObject
                                     "from relatoriocampo where codrelatorio = 1"))
             .toString();
     }
+    QString ordemOrdenacoes()
+    {
+        return banco(QStringLiteral("select string_agg(caption || ':' || posicao, ',' order by posicao) "
+                                    "from relatorioordenacao where codrelatorio = 1"))
+            .toString();
+    }
 
-    // Runs `passos` in the register window of report 1, opened by "Alterar" of its list.
-    void alteraRelatorio(const std::function<void(TFCadastroRelatorio&)>& passos)
+    // Runs `passos` in the register window of report 1, opened by "Alterar" of its list, and
+    // leaves it by "Cancelar" ("Operação Cancelada Com Sucesso!").
+    void alteraRelatorio(ScriptedDialogs& dialogs, const std::function<void(TFCadastroRelatorio&)>& passos)
     {
         NextModal<TFListaRelatorio> lista([&](TFListaRelatorio& l) {
             NextModal<TFCadastroRelatorio> cadastro([&](TFCadastroRelatorio& j) {
                 passos(j);
-                if (j.isVisible())
-                    QTest::keyClick(&j, Qt::Key_F10);
+                dialogs.answerAlerta(true);
+                QTest::keyClick(&j, Qt::Key_F10);
             });
             QTest::keyClick(l.DGLista, Qt::Key_F2);
             QVERIFY(cadastro.ran());
@@ -98,7 +107,27 @@ class TstUCRelatorio : public QObject
         QVERIFY(lista.ran());
     }
 
-    static void clicaLinha(TDBGridC* grade, int linha, int coluna = 1)
+    // The report list of the cities, with `passos` run in it before it is left.
+    void listaRelatorios(const std::function<void(TFListaRelatorio&)>& passos)
+    {
+        NextModal<TFListaRelatorio> lista([&](TFListaRelatorio& l) {
+            passos(l);
+            QTest::keyClick(l.DGLista, Qt::Key_F9);
+        });
+        UCRelatorio::ChamaListaRelatorio(QStringLiteral("Cidade"), m_grade.get());
+        QVERIFY(lista.ran());
+    }
+
+    QString contagens()
+    {
+        return linhas(QStringLiteral(
+                          "select (select count(*) from relatorio), (select count(*) from relatoriocampo),"
+                          " (select count(*) from relatoriofiltro), (select count(*) from "
+                          "relatorioordenacao), (select count(*) from historicoregistro)"))
+            .value(0);
+    }
+
+    static void clicaLinha(TDBGridC* grade, int linha, int coluna = 0)
     {
         const QModelIndex i = grade->model()->index(linha, coluna);
         QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
@@ -154,7 +183,8 @@ private slots:
                     QCOMPARE(j.PageControl1->currentWidget(), j.TabCampos);
                     QVERIFY(!j.testAttribute(Qt::WA_AlwaysShowToolTips));
                     QHelpEvent dica(QEvent::ToolTip, QPoint(2, 2), j.BtnNovoCampo->mapToGlobal(QPoint(2, 2)));
-                    QVERIFY(QApplication::sendEvent(j.BtnNovoCampo, &dica));
+                    QApplication::sendEvent(j.BtnNovoCampo, &dica);
+                    QVERIFY(!QToolTip::isVisible());
                     campos = queryRows(*j.DGListaCampo->query(),
                                        {"campo", "caption", "posicao", "visivel", "tipocampo"});
                     digita(j.edtNomeRelatorio, QStringLiteral("Cidades por UF"));
@@ -242,6 +272,293 @@ private slots:
         QCOMPARE(linhas(QStringLiteral("select modulo, tipoalteracao from historicoregistro")),
                  QStringList({"Relatório|Inserção"}));
         QCOMPARE(m_impressos, QList<int>({1}));
+    }
+    void cancellingANewReportLeavesNoRows()
+    {
+        // Rows a crash left behind for the code the next report gets.
+        banco(QStringLiteral(
+            "insert into relatoriofiltro (codrelatorio, campo) values (1, 'uf');"
+            "insert into relatorioordenacao (codrelatorio, campo, posicao) values (1, 'uf', 1)"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        QStringList herdados;
+        listaRelatorios([&](TFListaRelatorio& l) {
+            NextModal<TFCadastroRelatorio> cadastro([&](TFCadastroRelatorio& j) {
+                herdados << QString::number(j.DGListaFiltro->query()->recordCount())
+                         << QString::number(j.DGListaOrdenacao->query()->recordCount());
+                j.PageControl1->setCurrentWidget(j.TabFiltro);
+                NextModal<TFCadastroFiltro> filtro([](TFCadastroFiltro& f) {
+                    escolheNaLista(f.dblCampo, QStringLiteral("nomecidade"));
+                    f.cbFiltroTexto->setCurrentText(QStringLiteral("Contém"));
+                    Q_EMIT f.cbFiltroTexto->activated(f.cbFiltroTexto->currentIndex());
+                    QTest::keyClick(&f, Qt::Key_F9);
+                });
+                QTest::keyClick(j.DGListaFiltro, Qt::Key_F1);
+                QVERIFY(filtro.ran());
+                QTest::keyClick(&j, Qt::Key_F10);
+            });
+            QTest::keyClick(l.DGLista, Qt::Key_F1);
+            QVERIFY(cadastro.ran());
+        });
+        QCOMPARE(herdados, QStringList({"0", "0"}));
+        QCOMPARE(dialogs.alertTexts(),
+                 QStringList({"Operação realizada com sucesso!", "Operação Cancelada Com Sucesso!"}));
+        QCOMPARE(contagens(), QStringLiteral("0|0|0|0|0"));
+        QCOMPARE(banco(QStringLiteral("select nextval('relatorio_codrelatorio_seq')")).toInt(), 1);
+    }
+
+    void makerReportsPrintButRefuseChanges()
+    {
+        relatorio(1, 3);
+        colunas({QStringLiteral("uf:TStringField")});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        listaRelatorios([](TFListaRelatorio& l) {
+            for (const Qt::Key tecla : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F7})
+                QTest::keyClick(l.DGLista, tecla);
+        });
+        const QString fabricante = QStringLiteral("Relatório Elaborado Pela Veltrisa, Caso Seja Necessário "
+                                                  "Altera-lo Entre em Contato Com o Suporte!");
+        QCOMPARE(dialogs.alertTexts(), QStringList({fabricante, fabricante}));
+        QCOMPARE(contagens(), QStringLiteral("1|1|0|0|0"));
+        QCOMPARE(m_impressos, QList<int>({1}));
+    }
+
+    void theSearchPrintsTheReportChosen()
+    {
+        relatorio(1);
+        banco(
+            QStringLiteral("insert into relatorio (codrelatorio, nomerelatorio, modulo) values (2, 'Outro', "
+                           "'Emitente')"));
+        int linhasPesquisa = 0;
+        listaRelatorios([&](TFListaRelatorio& l) {
+            NextModal<TFPesquisaRelatorio> pesquisa([&](TFPesquisaRelatorio& p) {
+                linhasPesquisa = p.DGLista->query()->recordCount();
+                QVERIFY(p.BtnImprimir->isVisible());
+                clica(p.BtnImprimir);
+                QTest::keyClick(&p, Qt::Key_Escape);
+            });
+            QTest::keyClick(l.DGLista, Qt::Key_F4);
+            QVERIFY(pesquisa.ran());
+        });
+        QCOMPARE(linhasPesquisa, 1);
+        QCOMPARE(m_impressos, QList<int>({1}));
+    }
+
+    void sumsAndFormatsOnlyForDecimalAndCalculatedColumns()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("codcidade:TIntegerField"), QStringLiteral("nomecidade:TStringField"),
+                 QStringLiteral("valor:TFloatField"), QStringLiteral("dobro:Calculado"),
+                 QStringLiteral("criado:TDateField")});
+        ScriptedDialogs dialogs;
+        QStringList habilitados;
+        alteraRelatorio(dialogs, [&](TFCadastroRelatorio& j) {
+            const auto anota = [&] {
+                habilitados
+                    << QStringLiteral("%1:%2:%3")
+                           .arg(j.DGListaCampo->query()->fieldByName(QStringLiteral("caption")).asString())
+                           .arg(j.ckTotalizar->isEnabled())
+                           .arg(j.rgFormatacao->isEnabled());
+            };
+            anota();
+            for (const int linha : {2, 1, 3, 4}) {
+                clicaLinha(j.DGListaCampo, linha);
+                anota();
+            }
+        });
+        QCOMPARE(habilitados,
+                 QStringList({"codcidade:0:0", "valor:1:1", "nomecidade:0:0", "dobro:1:1", "criado:0:0"}));
+    }
+
+    void movesSwapNeighboursAndStopAtTheEnds_data()
+    {
+        QTest::addColumn<bool>("ordenacao");
+        QTest::addColumn<int>("linha");
+        QTest::addColumn<bool>("sobe");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("first column up") << false << 0 << true << "a:0,b:1,c:2";
+        QTest::newRow("last column down") << false << 2 << false << "a:0,b:1,c:2";
+        QTest::newRow("second column up") << false << 1 << true << "b:0,a:1,c:2";
+        QTest::newRow("first column down") << false << 0 << false << "b:0,a:1,c:2";
+        QTest::newRow("first ordering up") << true << 0 << true << "a:1,b:2,c:3";
+        QTest::newRow("last ordering down") << true << 2 << false << "a:1,b:2,c:3";
+        QTest::newRow("third ordering up") << true << 2 << true << "a:1,c:2,b:3";
+    }
+
+    void movesSwapNeighboursAndStopAtTheEnds()
+    {
+        QFETCH(bool, ordenacao);
+        QFETCH(int, linha);
+        QFETCH(bool, sobe);
+        QFETCH(QString, esperada);
+        relatorio(1);
+        colunas({QStringLiteral("a:TStringField"), QStringLiteral("b:TStringField"),
+                 QStringLiteral("c:TStringField")});
+        banco(QStringLiteral("insert into relatorioordenacao (codrelatorio, campo, caption, posicao) "
+                             "values (1, 'a', 'a', 1), (1, 'b', 'b', 2), (1, 'c', 'c', 3)"));
+        ScriptedDialogs dialogs;
+        alteraRelatorio(dialogs, [&](TFCadastroRelatorio& j) {
+            if (ordenacao)
+                j.PageControl1->setCurrentWidget(j.TabOrdenacao);
+            clicaLinha(ordenacao ? j.DGListaOrdenacao : j.DGListaCampo, linha, 0);
+            if (ordenacao)
+                clica(sobe ? j.BtnSobeOrdenacao : j.BtnDesceOrdenacao);
+            else
+                clica(sobe ? j.BtnSobeCampo : j.BtnDesceCampo);
+        });
+        QCOMPARE(ordenacao ? ordemOrdenacoes() : ordemCampos(), esperada);
+    }
+
+    void aFilterShowsThePageOfItsFieldsKind()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("codcidade:TIntegerField"), QStringLiteral("nomecidade:TStringField"),
+                 QStringLiteral("criado:TDateField"), QStringLiteral("valor:TFloatField")});
+        banco(QStringLiteral(
+            "insert into relatoriofiltro (codrelatorio, campo, caption, filtro, valorpadrao, "
+            "tipocampo) values (1, 'codcidade', 'codcidade', 'Maior', '42', 'TIntegerField')"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        QStringList paginas;
+        alteraRelatorio(dialogs, [&](TFCadastroRelatorio& j) {
+            j.PageControl1->setCurrentWidget(j.TabFiltro);
+            NextModal<TFCadastroFiltro> filtro([&](TFCadastroFiltro& f) {
+                const auto anota = [&] {
+                    paginas << f.PcFiltro->currentWidget()->objectName() + QLatin1Char(':') + f.ValorPadrao();
+                };
+                anota();
+                // A whole number takes digits only, a decimal a comma too.
+                f.edtValorNumero->clear();
+                digita(f.edtValorNumero, QStringLiteral("1,5x"));
+                anota();
+                for (const char* campo : {"criado", "valor", "nomecidade"}) {
+                    escolheNaLista(f.dblCampo, QString::fromLatin1(campo));
+                    anota();
+                    if (f.PcFiltro->currentWidget() == f.TabNumero) {
+                        digita(f.edtValorNumero, QStringLiteral("1,5x"));
+                        anota();
+                    }
+                }
+                // "Maior" is no comparison of a text.
+                QTest::keyClick(&f, Qt::Key_F9);
+                QVERIFY(f.isVisible());
+                QTest::keyClick(&f, Qt::Key_F10);
+            });
+            clica(j.BtnAlterarFiltro);
+            QVERIFY(filtro.ran());
+        });
+        QCOMPARE(paginas, QStringList({"TabNumero:42", "TabNumero:15",
+                                       "TabData:", "TabNumero:", "TabNumero:1,5", "TabTexto:"}));
+        QCOMPARE(dialogs.alertTexts().mid(0, 2),
+                 QStringList({"Selecione o Filtro Para Continuar!", "Operação Cancelada Com Sucesso!"}));
+        QCOMPARE(linhas(QStringLiteral("select campo, valorpadrao from relatoriofiltro")),
+                 QStringList({"codcidade|42"}));
+    }
+
+    void restoringTheColumnsRemovesCalculatedOnes()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("uf:TStringField"), QStringLiteral("dobro:Calculado")});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        alteraRelatorio(dialogs, [](TFCadastroRelatorio& j) {
+            // What a right click on the rows delivers.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   j.DGListaCampo->viewport()->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(j.DGListaCampo->viewport(), &menu);
+            QTRY_VERIFY(j.PopupCampos->isVisible());
+            QTest::mouseClick(j.PopupCampos, Qt::LeftButton, {},
+                              j.PopupCampos->actionGeometry(j.RestaurarCampos1).center());
+        });
+        QCOMPARE(dialogs.alertTexts().value(0),
+                 QStringLiteral("Deseja Carregar Novamente os Campos Para Este Relatório"));
+        QCOMPARE(
+            linhas(QStringLiteral("select string_agg(campo, ',' order by posicao), "
+                                  "count(*) filter (where tipocampo = 'Calculado') from relatoriocampo")),
+            QStringList({"codcidade,nomecidade,uf,codigomunicipio,exterior,regiao|0"}));
+    }
+
+    void onlyCalculatedColumnsAreChangedButAnyIsDeleted()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("uf:TStringField"), QStringLiteral("dobro:Calculado")});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true).answerAlerta(true).answerAlerta(true);
+        alteraRelatorio(dialogs, [](TFCadastroRelatorio& j) {
+            clica(j.BtnAlterarCampo);
+            clica(j.BtnExcluirCampo);
+            clica(j.BtnExcluirCampo);
+            // An empty list says so before anything is asked of the column.
+            clica(j.BtnAlterarCampo);
+        });
+        QCOMPARE(
+            dialogs.alertTexts(),
+            QStringList({"Apenas Campo Calculado Pode Ser Alterado!",
+                         "Deseja Excluir O Registro Selecionado?", "Deseja Excluir O Registro Selecionado?",
+                         "Não Existe Informação A Ser Alterada!", "Operação Cancelada Com Sucesso!"}));
+        QCOMPARE(contagens(), QStringLiteral("1|0|0|0|0"));
+    }
+
+    void aDeletionTakesTheReportAndItsRowsOrNothing_data()
+    {
+        QTest::addColumn<bool>("falha");
+        QTest::addColumn<QString>("restam");
+        QTest::newRow("deleted") << false << "0|0|0|0|1";
+        QTest::newRow("refused") << true << "1|1|1|1|0";
+    }
+
+    void aDeletionTakesTheReportAndItsRowsOrNothing()
+    {
+        QFETCH(bool, falha);
+        QFETCH(QString, restam);
+        relatorio(1);
+        banco(QStringLiteral("select setval('relatorio_codrelatorio_seq', 1)"));
+        colunas({QStringLiteral("uf:TStringField")});
+        banco(QStringLiteral(
+            "insert into relatoriofiltro (codrelatorio, campo) values (1, 'uf');"
+            "insert into relatorioordenacao (codrelatorio, campo, posicao) values (1, 'uf', 1)"));
+        if (falha)
+            banco(QStringLiteral("create function nao_apaga() returns trigger language plpgsql as "
+                                 "$$ begin raise exception 'bloqueado'; end $$;"
+                                 "create trigger nao_apaga before delete on relatorioordenacao "
+                                 "for each row execute function nao_apaga()"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        if (falha)
+            dialogs.answerAlerta(true);
+        listaRelatorios([](TFListaRelatorio& l) { QTest::keyClick(l.DGLista, Qt::Key_F3); });
+        if (falha)
+            banco(QStringLiteral("drop trigger nao_apaga on relatorioordenacao; drop function nao_apaga()"));
+        QCOMPARE(contagens(), restam);
+        QCOMPARE(dialogs.alertTexts().size(), falha ? 2 : 1);
+        if (falha)
+            QCOMPARE(dialogs.alertTexts().last(),
+                     QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!"));
+        // The key goes back only once the deletion committed.
+        QCOMPARE(banco(QStringLiteral("select nextval('relatorio_codrelatorio_seq')")).toInt(),
+                 falha ? 2 : 1);
+    }
+
+    void aFailedSaveWritesNoHistory()
+    {
+        banco(QStringLiteral(
+            "alter table relatorio add constraint sem_recusado check (nomerelatorio <> 'Recusado')"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        listaRelatorios([](TFListaRelatorio& l) {
+            NextModal<TFCadastroRelatorio> cadastro([](TFCadastroRelatorio& j) {
+                digita(j.edtNomeRelatorio, QStringLiteral("Recusado"));
+                QTest::keyClick(j.edtNomeRelatorio, Qt::Key_F9);
+                QVERIFY(j.isVisible());
+                QTest::keyClick(&j, Qt::Key_F10);
+            });
+            QTest::keyClick(l.DGLista, Qt::Key_F1);
+            QVERIFY(cadastro.ran());
+        });
+        banco(QStringLiteral("alter table relatorio drop constraint sem_recusado"));
+        QCOMPARE(dialogs.alertTexts().last(), QStringLiteral("Operação Cancelada Com Sucesso!"));
+        QCOMPARE(contagens(), QStringLiteral("0|0|0|0|0"));
     }
 };
 
