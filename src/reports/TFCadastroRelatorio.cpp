@@ -48,12 +48,6 @@ TDBGridC* grade(QWidget* pai, const char* nome, DataSource* fonte)
     return g;
 }
 
-QHBoxLayout* barra(QVBoxLayout* aba)
-{
-    auto* b = new QHBoxLayout;
-    aba->addLayout(b);
-    return b;
-}
 } // namespace
 
 TFCadastroRelatorio::TFCadastroRelatorio(QWidget* parent) : TFCadastroPadrao(parent)
@@ -116,6 +110,24 @@ QPushButton* TFCadastroRelatorio::botao(QWidget* pai, const char* nome, const QS
     return b;
 }
 
+std::tuple<QPushButton*, QPushButton*, QPushButton*>
+TFCadastroRelatorio::botoesDetalhe(QWidget* aba, QVBoxLayout* layout, const char* sufixo, TDBGridC* lista,
+                                   const std::array<AcaoDetalhe, 3>& acoes)
+{
+    static const char* const kNomes[] = {"Novo", "Alterar", "Excluir"};
+    auto* barra = new QHBoxLayout;
+    layout->addLayout(barra);
+    std::array<QPushButton*, 3> b{};
+    for (size_t i = 0; i < b.size(); ++i) {
+        const QByteArray nome = QByteArray("Btn") + kNomes[i] + sufixo;
+        b[i] = botao(aba, nome.constData(), QString::fromLatin1(kNomes[i]),
+                     [this, lista, acao = acoes[i]] { acao(lista->dataSource(), Codigo()); });
+        barra->addWidget(b[i]);
+    }
+    barra->addStretch(1);
+    return {b[0], b[1], b[2]};
+}
+
 QWidget* TFCadastroRelatorio::montaCampos()
 {
     auto* aba = new QWidget;
@@ -173,20 +185,13 @@ QWidget* TFCadastroRelatorio::montaCampos()
     rgAlinhamento->setObjectName(QStringLiteral("rgAlinhamento"));
     rgFormatacao->setObjectName(QStringLiteral("rgFormatacao"));
 
-    auto* botoes = barra(l);
-    const auto codigo = [this] { return Codigo(); };
-    BtnNovoCampo = botao(aba, "BtnNovoCampo", QStringLiteral("Novo"),
-                         [campos, codigo] { UCRelatorio::CampoCalculadoNovo(campos(), codigo()); });
-    BtnAlterarCampo = botao(aba, "BtnAlterarCampo", QStringLiteral("Alterar"),
-                            [campos, codigo] { UCRelatorio::CampoCalculadoAlterar(campos(), codigo()); });
-    BtnExcluirCampo = botao(aba, "BtnExcluirCampo", QStringLiteral("Excluir"),
-                            [campos, codigo] { UCRelatorio::CampoCalculadoExcluir(campos(), codigo()); });
+    std::tie(BtnNovoCampo, BtnAlterarCampo, BtnExcluirCampo) =
+        botoesDetalhe(aba, l, "Campo", DGListaCampo,
+                      {UCRelatorio::CampoCalculadoNovo, UCRelatorio::CampoCalculadoAlterar,
+                       UCRelatorio::CampoCalculadoExcluir});
     BtnNovoCampo->setToolTip(QStringLiteral("F1"));
     BtnAlterarCampo->setToolTip(QStringLiteral("F2"));
     BtnExcluirCampo->setToolTip(QStringLiteral("F3"));
-    for (QPushButton* b : {BtnNovoCampo, BtnAlterarCampo, BtnExcluirCampo})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
 
     PopupCampos = new QMenu(this);
     PopupCampos->setObjectName(QStringLiteral("PopupCampos"));
@@ -218,18 +223,9 @@ QWidget* TFCadastroRelatorio::montaFiltros()
     auto* l = new QVBoxLayout(aba);
     DGListaFiltro = grade(aba, "DGListaFiltro", DMRelatorio().DSListaFiltro());
     l->addWidget(DGListaFiltro, 1);
-    const auto filtros = [this] { return DGListaFiltro->dataSource(); };
-    const auto codigo = [this] { return Codigo(); };
-    BtnNovoFiltro = botao(aba, "BtnNovoFiltro", QStringLiteral("Novo"),
-                          [filtros, codigo] { UCRelatorio::FiltroNovo(filtros(), codigo()); });
-    BtnAlterarFiltro = botao(aba, "BtnAlterarFiltro", QStringLiteral("Alterar"),
-                             [filtros, codigo] { UCRelatorio::FiltroAlterar(filtros(), codigo()); });
-    BtnExcluirFiltro = botao(aba, "BtnExcluirFiltro", QStringLiteral("Excluir"),
-                             [filtros, codigo] { UCRelatorio::FiltroExcluir(filtros(), codigo()); });
-    auto* botoes = barra(l);
-    for (QPushButton* b : {BtnNovoFiltro, BtnAlterarFiltro, BtnExcluirFiltro})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
+    std::tie(BtnNovoFiltro, BtnAlterarFiltro, BtnExcluirFiltro) =
+        botoesDetalhe(aba, l, "Filtro", DGListaFiltro,
+                      {UCRelatorio::FiltroNovo, UCRelatorio::FiltroAlterar, UCRelatorio::FiltroExcluir});
     return aba;
 }
 
@@ -243,7 +239,6 @@ QWidget* TFCadastroRelatorio::montaOrdenacoes()
     DGListaOrdenacao = grade(aba, "DGListaOrdenacao", DMRelatorio().DSListaOrdenacao());
     meio->addWidget(DGListaOrdenacao, 1);
     const auto lista = [this] { return DGListaOrdenacao->dataSource(); };
-    const auto codigo = [this] { return Codigo(); };
     BtnSobeOrdenacao =
         botao(aba, "BtnSobeOrdenacao", QStringLiteral("▲"), [lista] { UCRelatorio::SobeOrdenacao(lista()); });
     BtnDesceOrdenacao = botao(aba, "BtnDesceOrdenacao", QStringLiteral("▼"),
@@ -253,18 +248,10 @@ QWidget* TFCadastroRelatorio::montaOrdenacoes()
     ordem->addWidget(BtnSobeOrdenacao);
     ordem->addStretch(1);
     ordem->addWidget(BtnDesceOrdenacao);
-    BtnNovoOrdenacao = botao(aba, "BtnNovoOrdenacao", QStringLiteral("Novo"),
-                             [lista, codigo] { UCRelatorio::OrdenacaoRelatorioNovo(lista(), codigo()); });
-    BtnAlterarOrdenacao = botao(aba, "BtnAlterarOrdenacao", QStringLiteral("Alterar"), [lista, codigo] {
-        UCRelatorio::OrdenacaoRelatorioAlterar(lista(), codigo());
-    });
-    BtnExcluirOrdenacao = botao(aba, "BtnExcluirOrdenacao", QStringLiteral("Excluir"), [lista, codigo] {
-        UCRelatorio::OrdenacaoRelatorioExcluir(lista(), codigo());
-    });
-    auto* botoes = barra(l);
-    for (QPushButton* b : {BtnNovoOrdenacao, BtnAlterarOrdenacao, BtnExcluirOrdenacao})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
+    std::tie(BtnNovoOrdenacao, BtnAlterarOrdenacao, BtnExcluirOrdenacao) =
+        botoesDetalhe(aba, l, "Ordenacao", DGListaOrdenacao,
+                      {UCRelatorio::OrdenacaoRelatorioNovo, UCRelatorio::OrdenacaoRelatorioAlterar,
+                       UCRelatorio::OrdenacaoRelatorioExcluir});
     return aba;
 }
 

@@ -3,11 +3,14 @@
 #include "forms/TFCadastroPadrao.h"
 
 #include <QPointer>
+#include <array>
+#include <tuple>
 
 class DBCheckBox;
 class QAction;
 class QGroupBox;
 class QTabWidget;
+class QVBoxLayout;
 class TDBEditC;
 class TDBGridC;
 class TDBRadioGroupC;
@@ -84,6 +87,12 @@ private:
     void SemDicas();
     // Buttons of a tab's bar, each running `clique` guarded under its handler's name.
     QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, std::function<void()> clique);
+    // "Novo", "Alterar" and "Excluir" of a tab ("BtnNovo<sufixo>"...), acting on `lista`'s rows
+    // for the report edited.
+    using AcaoDetalhe = void (*)(DataSource* lista, int codigo);
+    std::tuple<QPushButton*, QPushButton*, QPushButton*>
+    botoesDetalhe(QWidget* aba, QVBoxLayout* layout, const char* sufixo, TDBGridC* lista,
+                  const std::array<AcaoDetalhe, 3>& acoes);
 
     QWidget* m_painelTotalizar;
 };

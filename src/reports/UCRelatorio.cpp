@@ -88,6 +88,15 @@ void excluiFilhos(const QVariant& codigo)
         executa(*comando, codigo);
 }
 
+// A report list or search window of the module in context.
+template <typename Janela> Janela* doModulo(Janela* janela)
+{
+    janela->Parametros[1] = {QStringLiteral("modulo"), contexto().modulo};
+    janela->ModuloRelatorio = contexto().modulo;
+    janela->DGListaModulo = contexto().grade;
+    return janela;
+}
+
 ControladorCadastro& ctlRelatorio()
 {
     static ControladorCadastro c({
@@ -102,22 +111,8 @@ ControladorCadastro& ctlRelatorio()
                 janela->DGListaModulo = contexto().grade;
                 return janela;
             },
-        .lista =
-            [] {
-                auto* lista = new TFListaRelatorio;
-                lista->Parametros[1] = {QStringLiteral("modulo"), contexto().modulo};
-                lista->ModuloRelatorio = contexto().modulo;
-                lista->DGListaModulo = contexto().grade;
-                return lista;
-            },
-        .pesquisa =
-            [] {
-                auto* pesquisa = new TFPesquisaRelatorio;
-                pesquisa->Parametros[1] = {QStringLiteral("modulo"), contexto().modulo};
-                pesquisa->ModuloRelatorio = contexto().modulo;
-                pesquisa->DGListaModulo = contexto().grade;
-                return pesquisa;
-            },
+        .lista = [] { return doModulo(new TFListaRelatorio); },
+        .pesquisa = [] { return doModulo(new TFPesquisaRelatorio); },
         .recusaAlterar = doFabricante,
         .recusaExcluir = doFabricante,
         .gravaJunto = [](const QVariant&) { assenta(DMRelatorio().TabCampo()); },
