@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "TableRows.h"
+#include "base/ErrorLog.h"
 #include "controls/DBCheckBox.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
@@ -29,11 +30,16 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -365,10 +371,18 @@ private slots:
             for (const int linha : {2, 1, 3, 4}) {
                 clicaLinha(j.DGListaCampo, linha);
                 anota();
+                if (linha == 2) {
+                    // The column's controls edit it; moving on writes it.
+                    for (QRadioButton* item : {j.rgFormatacao->botao(1), j.rgAlinhamento->botao(2)})
+                        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+                }
             }
         });
         QCOMPARE(habilitados,
                  QStringList({"codcidade:0:0", "valor:1:1", "nomecidade:0:0", "dobro:1:1", "criado:0:0"}));
+        QCOMPARE(linhas(QStringLiteral("select campo, alinhamento, formato from relatoriocampo where "
+                                       "alinhamento <> 'Esquerda' or formato <> 'Nenhuma'")),
+                 QStringList({"valor|Direita|2 Casas Decimais"}));
     }
 
     void movesSwapNeighboursAndStopAtTheEnds_data()
@@ -559,6 +573,61 @@ private slots:
         banco(QStringLiteral("alter table relatorio drop constraint sem_recusado"));
         QCOMPARE(dialogs.alertTexts().last(), QStringLiteral("Operação Cancelada Com Sucesso!"));
         QCOMPARE(contagens(), QStringLiteral("0|0|0|0|0"));
+    }
+    void failedDeletionsOfARowAreLoggedUnderItsTable_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("noLog");
+        QTest::addColumn<QString>("funcao");
+        QTest::newRow("column") << "relatoriocampo"
+                                << "RelatorioCampo"
+                                << "CampoCalculadoExcluir";
+        QTest::newRow("filter") << "relatoriofiltro"
+                                << "relatoriofiltro"
+                                << "FiltroExcluir";
+        QTest::newRow("ordering") << "relatorioordenacao"
+                                  << "relatorioordenacao"
+                                  << "OrdenacaoRelatorioExcluir";
+    }
+
+    void failedDeletionsOfARowAreLoggedUnderItsTable()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, noLog);
+        QFETCH(QString, funcao);
+        relatorio(1);
+        colunas({QStringLiteral("uf:TStringField")});
+        banco(QStringLiteral(
+                  "insert into relatoriofiltro (codrelatorio, campo) values (1, 'uf');"
+                  "insert into relatorioordenacao (codrelatorio, campo, posicao) values (1, 'uf', 1);"
+                  "create function nao_apaga() returns trigger language plpgsql as "
+                  "$$ begin raise exception 'bloqueado'; end $$;"
+                  "create trigger nao_apaga before delete on %1 for each row execute function nao_apaga()")
+                  .arg(tabela));
+        QTemporaryDir pasta;
+        ErrorLog::instance().setDirectory(pasta.path());
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        TDMRelatorio& dm = DMRelatorio();
+        DataSource campos(&dm.TabCampo());
+        const QHash<QString, std::function<void()>> exclui = {
+            {QStringLiteral("relatoriocampo"), [&] { UCRelatorio::CampoCalculadoExcluir(&campos, 1); }},
+            {QStringLiteral("relatoriofiltro"), [&] { UCRelatorio::FiltroExcluir(dm.DSListaFiltro(), 1); }},
+            {QStringLiteral("relatorioordenacao"),
+             [&] { UCRelatorio::OrdenacaoRelatorioExcluir(dm.DSListaOrdenacao(), 1); }}};
+        exclui[tabela]();
+        ErrorLog::instance().reset();
+        banco(QStringLiteral("drop trigger nao_apaga on %1; drop function nao_apaga()").arg(tabela));
+        QCOMPARE(dialogs.alertTexts().last(),
+                 QStringLiteral("Não Foi Possível Excluir O Registro Selecionado!"));
+        QFile log(QDir(pasta.path()).filePath(QFileInfo(ErrorLog::instance().filePath()).fileName()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(log.readAll());
+        for (const QString& esperado :
+             {QStringLiteral("Relatório"), noLog, funcao, QStringLiteral("bloqueado")})
+            QVERIFY2(texto.contains(esperado), qPrintable(esperado + QStringLiteral(" in ") + texto));
+        QCOMPARE(contagens(), QStringLiteral("1|1|1|1|0"));
     }
 };
 
