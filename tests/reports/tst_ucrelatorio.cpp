@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -628,6 +629,39 @@ private slots:
              {QStringLiteral("Relatório"), noLog, funcao, QStringLiteral("bloqueado")})
             QVERIFY2(texto.contains(esperado), qPrintable(esperado + QStringLiteral(" in ") + texto));
         QCOMPARE(contagens(), QStringLiteral("1|1|1|1|0"));
+    }
+    void columnsComeFromTheGridAsItShowsThem()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("antiga:TStringField")});
+        Query lista(DMRelatorio().TabCampo().connection());
+        lista.setSql(
+            QStringLiteral("select 1 as codigo, cast(1.5 as float8) as preco, cast(2.5 as float8) as taxa, "
+                           "cast('x' as varchar(10)) as nome"));
+        lista.open();
+        lista.fieldByName(QStringLiteral("preco")).setCurrency(true);
+        DataSource fonte(&lista);
+        TDBGridC grade;
+        grade.setDataSource(&fonte);
+        grade.set_01OrdenaPorTitulo(true);
+        grade.moveColumn(grade.columnOf(QStringLiteral("nome")), 0);
+        grade.setColumnVisible(grade.columnOf(QStringLiteral("taxa")), false);
+        grade.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grade));
+        // Sorted by a title click: the title shows a marker, the report's caption does not.
+        QHeaderView* titulos = grade.horizontalHeader();
+        QTest::mouseClick(
+            titulos->viewport(), Qt::LeftButton, {},
+            QPoint(titulos->sectionViewportPosition(grade.columnOf(QStringLiteral("preco"))) + 5,
+                   titulos->height() / 2));
+        QCOMPARE(grade.sortMark(grade.columnOf(QStringLiteral("preco"))), TDBGridC::SortMark::Ascending);
+        UCRelatorio::AbreListasRelatorio(1);
+        UCRelatorio::CarregaCamposRelatorio(1, &grade);
+        QCOMPARE(linhas(QStringLiteral("select campo, caption, posicao, visivel, tipocampo, formato from "
+                                       "relatoriocampo order by posicao")),
+                 QStringList({"nome|nome|0|t|TStringField|Nenhuma", "codigo|codigo|1|t|TIntegerField|Nenhuma",
+                              "preco|preco|2|t|TFloatField|R$ 2 Casas Decimais",
+                              "taxa|taxa|3|f|TFloatField|Nenhuma"}));
     }
 };
 
