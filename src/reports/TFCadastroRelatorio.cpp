@@ -70,7 +70,7 @@ TFCadastroRelatorio::TFCadastroRelatorio(QWidget* parent) : TFCadastroPadrao(par
     PageControl1->addTab(TabFiltro, QStringLiteral("Filtro"));
     PageControl1->addTab(TabOrdenacao, QStringLiteral("Ordenação"));
     layout->addWidget(PageControl1, 1);
-    resize(760, 640);
+    resize(780, 820);
     connect(DSCampo, &DataSource::dataChanged, this, [this] { HabilitaTotalizar(); });
     connect(DSCampo, &DataSource::scrolled, this, [this] { HabilitaTotalizar(); });
     Acoes = {.confirmar = [] { UCRelatorio::RelatorioGravar(); }, .cancelar = UCRelatorio::RelatorioCancelar};

@@ -663,6 +663,43 @@ private slots:
                               "preco|preco|2|t|TFloatField|R$ 2 Casas Decimais",
                               "taxa|taxa|3|f|TFloatField|Nenhuma"}));
     }
+    void aCalculatedColumnsTitleIsUniqueInItsReport_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("taken in this report")
+            << "Dobro"
+            << QStringList({"Campo Dobro já Informado no Código Campo 1", "Operação Cancelada Com Sucesso!"});
+        QTest::newRow("taken in another report")
+            << "Triplo" << QStringList({"Operação realizada com sucesso!"});
+    }
+
+    void aCalculatedColumnsTitleIsUniqueInItsReport()
+    {
+        QFETCH(QString, titulo);
+        QFETCH(QStringList, mensagens);
+        relatorio(1);
+        relatorio(2);
+        banco(QStringLiteral("alter sequence relatoriocampo_codrelatoriocampo_seq restart;"
+                             "insert into relatoriocampo (codrelatorio, caption, posicao, tipocampo) values "
+                             "(1, 'Dobro', 0, 'Calculado'), (2, 'Triplo', 0, 'Calculado')"));
+        ScriptedDialogs dialogs;
+        for (int i = 0; i < mensagens.size(); ++i)
+            dialogs.answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        DataSource campos(&DMRelatorio().TabCampo());
+        NextModal<TFCadastroCampoCalculado> calculado([&](TFCadastroCampoCalculado& c) {
+            digita(c.edtCampo, titulo);
+            QTest::keyClick(c.edtCampo, Qt::Key_F9);
+            if (c.isVisible())
+                QTest::keyClick(&c, Qt::Key_F10);
+        });
+        UCRelatorio::CampoCalculadoNovo(&campos, 1);
+        QVERIFY(calculado.ran());
+        QCOMPARE(dialogs.alertTexts(), mensagens);
+        QCOMPARE(banco(QStringLiteral("select count(*) from relatoriocampo where codrelatorio = 1")).toInt(),
+                 mensagens.size() == 1 ? 2 : 1);
+    }
 };
 
 QTEST_MAIN(TstUCRelatorio)
