@@ -128,8 +128,8 @@ ControladorCadastro& ctlRelatorio()
     return c;
 }
 
-// What the three detail kinds share: their module constants, and the window made after the
-// list it chooses from is read for the report.
+// The constants of a report's detail rows (columns, filters, orderings): unique values and
+// positions are kept within the report.
 ConstantesModulo detalhe(const char* tabela, const char* chave, const char* nome,
                          QHash<QString, QString> tabelaNoLog = {})
 {
@@ -142,6 +142,7 @@ ConstantesModulo detalhe(const char* tabela, const char* chave, const char* nome
             .tabelaNoLog = std::move(tabelaNoLog)};
 }
 
+// A detail's register window, made once the list it chooses its column from is read for the report.
 template <typename Janela>
 std::function<RegisterDialog*()> janelaDetalhe(Query& (TDMRelatorio::*escolhas)() const)
 {
@@ -165,6 +166,7 @@ void copiaDaColuna(Query& registro, Query& escolhas, const QStringList& campos)
 
 ControladorCadastro& ctlCampoCalculado()
 {
+    // The error log names the table as the operations always did, in mixed case.
     const QString log = QStringLiteral("RelatorioCampo");
     static ControladorCadastro c({
         .constantes = detalhe("relatoriocampo", "codrelatoriocampo", "CampoCalculado",
