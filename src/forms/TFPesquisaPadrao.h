@@ -99,7 +99,8 @@ protected:
     // The module's Acoes.novo and Acoes.alterar on the search's rows.
     void BtnNovoClick();
     void BtnAlterarClick();
-    void BtnImprimirClick();
+    // "Imprimir": the list as shown; the report search prints the report chosen instead.
+    virtual void BtnImprimirClick();
     void btnAdicionarFiltroClick();
     void btnLimparFiltroClick();
     void PcTipoPesquisaChange();

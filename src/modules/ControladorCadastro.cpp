@@ -39,7 +39,8 @@ QString NomeFuncao(const ConstantesModulo& c, const QString& operacao)
 bool Registrando(const ConstantesModulo& c, const QString& funcao, const std::function<void()>& trabalho,
                  ShowError mostra)
 {
-    return runGuarded(c.modulo, NomeFuncao(c, funcao), trabalho, mostra, c.tabela);
+    return runGuarded(c.modulo, NomeFuncao(c, funcao), trabalho, mostra,
+                      c.tabelaNoLog.value(funcao, c.tabela));
 }
 
 void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& historico,
@@ -58,6 +59,11 @@ void ChamaHistoricoModulo(const ConstantesModulo& c, DataSource* lista, Query& h
 }
 
 ControladorCadastro::ControladorCadastro(OpcoesCadastro opcoes) : m_o(std::move(opcoes)) {}
+
+bool ControladorCadastro::permite(int operacao) const
+{
+    return m_o.detalhe || PermissaoFuncionario(m_o.constantes.modulo, operacao);
+}
 
 void ControladorCadastro::ChamaLista()
 {
@@ -84,7 +90,7 @@ bool ControladorCadastro::abreRegistro(const QVariant& codigo)
 void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
 {
     Registrando(m_o.constantes, QStringLiteral("Novo"), [&] {
-        if (!PermissaoFuncionario(m_o.constantes.modulo, cpNovo))
+        if (!permite(cpNovo))
             return;
         abreRegistro(0);
         m_o.registro().append();
@@ -95,15 +101,17 @@ void ControladorCadastro::Novo(DataSource* lista, const Preenche& preenche)
     });
 }
 
-void ControladorCadastro::Alterar(DataSource* lista)
+void ControladorCadastro::Alterar(DataSource* lista, const Preenche& prepara)
 {
     Registrando(m_o.constantes, QStringLiteral("Alterar"), [&] {
-        if (!PermissaoFuncionario(m_o.constantes.modulo, cpAlterar))
+        if (!permite(cpAlterar))
             return;
         if (listaVazia(lista)) {
             ExibeAlerta(kSemAlterar, TAPressioneESC);
             return;
         }
+        if (m_o.recusaAlterar && m_o.recusaAlterar(*lista->query()))
+            return;
         if (!abreRegistro(lista->query()->fieldByName(m_o.constantes.chave).value())) {
             // Deleted by someone else since the list was read.
             ExibeAlerta(kSemAlterar, TAPressioneESC);
@@ -112,6 +120,8 @@ void ControladorCadastro::Alterar(DataSource* lista)
         }
         m_o.registro().edit();
         m_novo = false;
+        if (prepara)
+            prepara(m_o.registro());
         ChamaCadastro(lista);
     });
 }
@@ -122,7 +132,8 @@ void ControladorCadastro::ChamaCadastro(DataSource* lista)
         std::unique_ptr<RegisterDialog> janela(m_o.janela());
         m_janela = janela.get();
         janela->ListaChamada = lista;
-        DesabilitaCamposTabela(m_o.constantes.modulo, m_o.registro());
+        if (!m_o.detalhe)
+            DesabilitaCamposTabela(m_o.constantes.modulo, m_o.registro());
         janela->exec();
         janela.reset();
         LiberaMemoria();
@@ -146,9 +157,12 @@ bool ControladorCadastro::Gravar(AposGravar depois)
             m_o.antesDeGravar(r);
         // The entry and the row are written together, or neither.
         TransactionScope escopo(r.connection());
-        GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
-                               inserindo ? taInsercao : taAlteracao);
+        if (!m_o.detalhe)
+            GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
+                                   inserindo ? taInsercao : taAlteracao);
         r.applyUpdates();
+        if (m_o.gravaJunto)
+            m_o.gravaJunto(codigo);
         escopo.commit();
     });
     if (!gravado) {
@@ -180,8 +194,14 @@ void ControladorCadastro::Cancelar()
         r.cancel();
         r.cancelUpdates();
         m_novo = false;
-        if (inserindo && !codigo.isNull())
+        if (inserindo && !codigo.isNull()) {
+            if (m_o.cancelaNovo) {
+                TransactionScope escopo(r.connection());
+                m_o.cancelaNovo(codigo);
+                escopo.commit();
+            }
             AtualizaSequencia(m_o.constantes.tabela, m_o.constantes.chave, codigo.toLongLong());
+        }
         ExibeAlerta(QStringLiteral("Operação Cancelada Com Sucesso!"), TAPressioneESC);
     });
     if (m_janela)
@@ -197,12 +217,14 @@ void ControladorCadastro::Excluir(DataSource* lista)
     const bool concluido = Registrando(
         m_o.constantes, QStringLiteral("Excluir"),
         [&] {
-            if (!PermissaoFuncionario(m_o.constantes.modulo, cpExcluir))
+            if (!permite(cpExcluir))
                 return;
             if (listaVazia(lista)) {
                 ExibeAlerta(kSemExcluir, TAPressioneESC);
                 return;
             }
+            if (m_o.recusaExcluir && m_o.recusaExcluir(*lista->query()))
+                return;
             if (!ExibeAlerta(QStringLiteral("Deseja Excluir O Registro Selecionado?"), TASimNao))
                 return;
             Query& l = *lista->query();
@@ -219,10 +241,13 @@ void ControladorCadastro::Excluir(DataSource* lista)
             }
             Query& r = m_o.registro();
             TransactionScope escopo(r.connection());
-            GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
-                                   taExclusao);
+            if (!m_o.detalhe)
+                GravaHistoricoRegistro(r, m_o.constantes.modulo, m_o.constantes.tabela, codigo.toInt(), 0,
+                                       taExclusao);
             r.remove();
             r.applyUpdates();
+            if (m_o.excluiJunto)
+                m_o.excluiJunto(codigo);
             escopo.commit();
             excluido = true;
         },

@@ -2,6 +2,7 @@
 
 #include "base/GuardedRunner.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -28,6 +29,8 @@ struct ConstantesModulo
     // NomeFuncao); empty: the bare names ("Novo", "ChamaCadastro").
     QString nomeNasFuncoes = {};
     QString falhaExclusao = QStringLiteral("Não Foi Possível Excluir o Registro Selecionado!");
+    // The table the error log names for an operation ("Cancelar"), when it is not `tabela`.
+    QHash<QString, QString> tabelaNoLog = {};
 };
 
 // The name an operation of the module logs its errors under: the module's name before the
@@ -58,6 +61,11 @@ struct OpcoesCadastro
     // Extra checks before saving (a value unique within a parent); false stops the save.
     using Verificacao = std::function<bool(RegisterDialog& janela)>;
     using Preenche = std::function<void(Query& registro)>;
+    // Looks at the list's current row before "Alterar" or "Excluir" goes on; true refuses it
+    // (the hook has told the user why).
+    using Recusa = std::function<bool(Query& lista)>;
+    // Runs with the record's key inside the transaction of a save or a deletion.
+    using Junto = std::function<void(const QVariant& codigo)>;
 
     ConstantesModulo constantes;
     // The record query the register window edits.
@@ -70,6 +78,13 @@ struct OpcoesCadastro
     Verificacao verificacao = {};
     // Values the record takes from elsewhere, set after the checks, before it is written.
     Preenche antesDeGravar = {};
+    Recusa recusaAlterar = {}, recusaExcluir = {};
+    // Written with the record (a pending detail row) or deleted with it (its detail rows).
+    Junto gravaJunto = {}, excluiJunto = {};
+    // A new record abandoned: what was written for it meanwhile goes, before its key is given back.
+    Junto cancelaNovo = {};
+    // A detail kept by its parent's module: no rights asked, no history written.
+    bool detalhe = false;
 };
 
 // The order of events of a module's register operations, shared by the modules: permission,
@@ -89,7 +104,8 @@ public:
     void Novo(DataSource* lista, const Preenche& preenche = {});
     // "Alterar": the list's current row in the register window. A list without rows, or a row
     // that is gone meanwhile, says "Não Existe Informação A Ser Alterada!" (and reads the list again).
-    void Alterar(DataSource* lista);
+    // `prepara` runs on the record once it is being edited.
+    void Alterar(DataSource* lista, const Preenche& prepara = {});
     // "Excluir": after the question, the row and its history entry go in one transaction; the
     // sequence gives the key back when nobody drew after it; the list moves to the row above.
     void Excluir(DataSource* lista);
@@ -104,9 +120,12 @@ public:
     void Pesquisa(TDBLookupComboBoxC* lookup);
 
     const ConstantesModulo& constantes() const { return m_o.constantes; }
+    Query& registro() const { return m_o.registro(); }
     RegisterDialog* janela() const { return m_janela; }
 
 private:
+    // The employee's right to the operation; a detail asks none.
+    bool permite(int operacao) const;
     void ChamaCadastro(DataSource* lista);
     // Opens the record of `codigo`; false when it is no longer there.
     bool abreRegistro(const QVariant& codigo);

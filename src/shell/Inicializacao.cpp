@@ -14,6 +14,7 @@
 #include "modules/ordenacao/UCOrdenacao.h"
 #include "platform/os/SingleInstance.h"
 #include "reports/ImprimeLista.h"
+#include "reports/UCRelatorio.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
 #include "shell/ProgressoJanela.h"
@@ -145,6 +146,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     InstalaJanelaADM();
     UCEmitente::RegistraEmitente();
     UCOrdenacao::RegistraOrdenacao();
+    UCRelatorio::RegistraRelatorio();
     RegistraImpressaoLista();
     RegistraListasModulos();
     ProgressoJanela progresso;
@@ -153,6 +155,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
         RegistrarProgressoAtualizacao(nullptr);
         RegistraChamaEmitente(nullptr);
         UCOrdenacao::RetiraOrdenacao();
+        UCRelatorio::RetiraRelatorio();
         RegistraAcaoLista(AcaoLista::Impressao, nullptr);
         LiberaModulosDados();
     });
