@@ -2,9 +2,46 @@
 
 #include "controls/CharacterFilter.h"
 
+#include <QDate>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <optional>
+
+namespace {
+const QString kContem = QStringLiteral("Contém");
+const QString kNaoContem = QStringLiteral("Não Contém");
+
+// The typed text as a value of the kind: text as typed, numbers and dates converted; nothing
+// when it does not convert. Blank text is not asked for.
+std::optional<QVariant> converte(TTipoValor tipo, const QString& digitado)
+{
+    bool ok = false;
+    switch (tipo) {
+    case TNenhum:
+        return QVariant(digitado);
+    case TInteiro: {
+        const qlonglong valor = digitado.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(valor) : std::nullopt;
+    }
+    case TFloat: {
+        const double valor =
+            QLocale::c().toDouble(QString(digitado).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        return ok ? std::optional<QVariant>(valor) : std::nullopt;
+    }
+    case TData: {
+        // Day and month of two digits and a year of four, as the date edits and the stored
+        // defaults write them; a day that does not exist is refused.
+        static const QRegularExpression forma(QStringLiteral("\\A\\d{2}/\\d{2}/\\d{4}\\z"));
+        const QDate data = forma.match(digitado).hasMatch()
+                               ? QDate::fromString(digitado, QStringLiteral("dd/MM/yyyy"))
+                               : QDate();
+        return data.isValid() ? std::optional<QVariant>(data) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+} // namespace
 
 TEditFiltroC::TEditFiltroC(QWidget* parent) : QLineEdit(parent) {}
 
@@ -17,7 +54,8 @@ QString TEditFiltroC::operador(const QString& filtro)
         {QStringLiteral("Menor"), QStringLiteral(" < ")},
         {QStringLiteral("Igual"), QStringLiteral(" = ")},
         {QStringLiteral("Diferente"), QStringLiteral(" <> ")},
-        {QStringLiteral("Contém"), QStringLiteral(" ilike ")},
+        {kContem, QStringLiteral(" ilike ")},
+        {kNaoContem, QStringLiteral(" not ilike ")},
     };
     for (const auto& [palavra, op] : operadores)
         if (palavra == filtro)
@@ -25,64 +63,70 @@ QString TEditFiltroC::operador(const QString& filtro)
     return {};
 }
 
+bool TEditFiltroC::ValorValido(TTipoValor tipo, const QString& digitado)
+{
+    return digitado.isEmpty() || converte(tipo, digitado).has_value();
+}
+
+CondicaoFiltro TEditFiltroC::Condicao(TTipoValor tipo, const QString& coluna, const QString& filtro,
+                                      const QString& digitado, const QString& parametro)
+{
+    const QString op = operador(filtro);
+    if (op.isEmpty())
+        throw std::invalid_argument("Filtro desconhecido: " + filtro.toStdString());
+    // Nothing typed, nothing asked: a blank text no longer compares with ''.
+    if (digitado.isEmpty())
+        return {};
+    const std::optional<QVariant> valor = converte(tipo, digitado);
+    if (!valor)
+        throw ValorDigitadoIncorreto();
+
+    const QString marcador = QLatin1Char(':') + parametro;
+    CondicaoFiltro c;
+    c.sql = coluna + op + marcador + QLatin1Char(' ');
+    switch (tipo) {
+    case TNenhum: {
+        const bool procura = filtro == kContem || filtro == kNaoContem;
+        const QString texto = procura ? QLatin1Char('%') + digitado + QLatin1Char('%') : digitado;
+        QString literal = texto;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (!procura)
+            c.sql.chop(1);
+        c.parametros.insert(parametro, texto);
+        c.texto = coluna + op + QLatin1Char('\'') + literal + QLatin1Char('\'') +
+                  (procura ? QStringLiteral(" ") : QString());
+        return c;
+    }
+    case TInteiro:
+        c.texto = coluna + op + QString::number(valor->toLongLong()) + QLatin1Char(' ');
+        break;
+    case TFloat:
+        c.texto =
+            coluna + op + QString(digitado).replace(QLatin1Char(','), QLatin1Char('.')) + QLatin1Char(' ');
+        break;
+    case TData:
+        c.texto = coluna + op + digitado + QLatin1Char(' ');
+        break;
+    }
+    c.parametros.insert(parametro, *valor);
+    return c;
+}
+
 CondicaoFiltro TEditFiltroC::FormulaWhare(const QString& parametro) const
 {
     static const QRegularExpression coluna(QStringLiteral("\\A[a-z_][a-z0-9_]*(\\.[a-z_][a-z0-9_]*)?\\z"));
     if (!coluna.match(Campo.toLower()).hasMatch())
         throw std::invalid_argument("Campo de filtro inválido: " + Campo.toStdString());
-    const QString op = operador(Filtro);
-    if (op.isEmpty())
-        throw std::invalid_argument("Filtro desconhecido: " + Filtro.toStdString());
-
-    const QString digitado = text();
-    const QString marcador = QLatin1Char(':') + parametro;
-    CondicaoFiltro c;
-    switch (TipoValor) {
-    case TNenhum: {
-        const bool contem = op == QStringLiteral(" ilike ");
-        const QString valor = contem ? QLatin1Char('%') + digitado + QLatin1Char('%') : digitado;
-        const QString fim = contem ? QStringLiteral(" ") : QString();
-        QString literal = valor;
-        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        c.sql = Campo + op + marcador + fim;
-        c.parametros.insert(parametro, valor);
-        c.texto = Campo + op + QLatin1Char('\'') + literal + QLatin1Char('\'') + fim;
-        return c;
-    }
-    case TInteiro: {
-        if (digitado.isEmpty())
-            return {};
-        bool ok = false;
-        const qlonglong valor = digitado.toLongLong(&ok);
-        if (!ok)
-            throw ValorDigitadoIncorreto();
-        c.sql = Campo + op + marcador + QLatin1Char(' ');
-        c.parametros.insert(parametro, valor);
-        c.texto = Campo + op + QString::number(valor) + QLatin1Char(' ');
-        return c;
-    }
-    case TFloat: {
-        if (digitado.isEmpty())
-            return {};
-        QString ponto = digitado;
-        ponto.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double valor = QLocale::c().toDouble(ponto, &ok);
-        if (!ok)
-            throw ValorDigitadoIncorreto();
-        c.sql = Campo + op + marcador + QLatin1Char(' ');
-        c.parametros.insert(parametro, valor);
-        c.texto = Campo + op + ponto + QLatin1Char(' ');
-        return c;
-    }
-    }
-    return {};
+    return Condicao(TipoValor, Campo, Filtro, text(), parametro);
 }
 
 void TEditFiltroC::keyPressEvent(QKeyEvent* event)
 {
     if (TipoValor != TNenhum) {
-        const CharacterFilter permitidos(TipoValor == TFloat ? QStringLiteral(",") : QString(), nullptr);
+        const QString outros = TipoValor == TFloat  ? QStringLiteral(",")
+                               : TipoValor == TData ? QStringLiteral("/")
+                                                    : QString();
+        const CharacterFilter permitidos(outros, nullptr);
         if (permitidos.refuses(*event)) {
             event->accept();
             return;

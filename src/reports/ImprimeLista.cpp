@@ -51,14 +51,6 @@ int tamanhoEmPontos(const QFont& fonte)
     return fonte.pointSize() > 0 ? fonte.pointSize() : qRound(fonte.pixelSize() * 72.0 / 96.0);
 }
 
-QString razaoSocial()
-{
-    Query& emitente = DMConexao().TabEmitente();
-    return emitente.isActive() && emitente.recordCount() > 0
-               ? emitente.fieldByName(QStringLiteral("razaosocial")).asString()
-               : QString();
-}
-
 int perguntaOrientacao()
 {
     TFSelecionaOrientacao janela;
@@ -66,6 +58,14 @@ int perguntaOrientacao()
     return janela.orientacao;
 }
 } // namespace
+
+QString RazaoSocialRelatorio()
+{
+    Query& emitente = DMConexao().TabEmitente();
+    return emitente.isActive() && emitente.recordCount() > 0
+               ? emitente.fieldByName(QStringLiteral("razaosocial")).asString()
+               : QString();
+}
 
 std::function<QDateTime()>& RelogioRelatorio()
 {
@@ -82,7 +82,7 @@ void ImprimeLista(TDBGridC* grade, const QString& titulo, const QString& filtros
     definicao.orientation =
         perguntaOrientacao() == 1 ? ReportOrientation::Landscape : ReportOrientation::Portrait;
     definicao.title = QStringLiteral("Relatório de ") + titulo;
-    definicao.company = razaoSocial();
+    definicao.company = RazaoSocialRelatorio();
     definicao.printedAt = RelogioRelatorio()();
     definicao.rowHeight = RowHeightForFontSize(tamanhoEmPontos(grade->font()));
     std::vector<LinhasGrade::Coluna> colunas;

@@ -18,3 +18,6 @@ void RegistraImpressaoLista();
 
 // The date and time a report is printed at; tests put a fixed one.
 std::function<QDateTime()>& RelogioRelatorio();
+
+// The company's razaosocial that the title band shows; empty without a company row.
+QString RazaoSocialRelatorio();

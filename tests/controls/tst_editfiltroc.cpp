@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "controls/TDataFiltroC.h"
 #include "controls/TEditFiltroC.h"
 #include "platform/data/Connection.h"
 
@@ -48,9 +49,12 @@ private slots:
         QTest::newRow("quote cannot end the value") << int(TNenhum) << nome << "Igual"
                                                     << "x' or '1'='1"
                                                     << "c.nomecidade = 'x'' or ''1''=''1'" << 0;
-        QTest::newRow("empty text compares with empty") << int(TNenhum) << nome << "Diferente"
-                                                        << ""
-                                                        << "c.nomecidade <> ''" << 4;
+        QTest::newRow("does not contain") << int(TNenhum) << nome << "Não Contém"
+                                          << "ana"
+                                          << "c.nomecidade not ilike '%ana%' " << 3;
+        QTest::newRow("does not contain a quote") << int(TNenhum) << nome << "Não Contém"
+                                                  << "'"
+                                                  << "c.nomecidade not ilike '%''%' " << 2;
         QTest::newRow(">=") << int(TInteiro) << cod << "Maior ou Igual"
                             << "2"
                             << "c.codcidade >= 2 " << 3;
@@ -67,6 +71,19 @@ private slots:
                                        << "Igual"
                                        << "1,5"
                                        << "r.aliquota = 1.5 " << 1;
+        // Days 02/01/2026 to 05/01/2026, one per city.
+        QTest::newRow("date equal") << int(TData) << "d.dia"
+                                    << "Igual"
+                                    << "03/01/2026"
+                                    << "d.dia = 03/01/2026 " << 1;
+        QTest::newRow("date before") << int(TData) << "d.dia"
+                                     << "Menor"
+                                     << "03/01/2026"
+                                     << "d.dia < 03/01/2026 " << 1;
+        QTest::newRow("date from") << int(TData) << "d.dia"
+                                   << "Maior ou Igual"
+                                   << "03/01/2026"
+                                   << "d.dia >= 03/01/2026 " << 3;
     }
 
     void conditionIsBoundAndPrinted()
@@ -86,22 +103,30 @@ private slots:
         QCOMPARE(c.texto, texto);
         QVERIFY(!c.sql.contains(typed.isEmpty() ? QStringLiteral("''") : typed));
         const QString from =
-            campo.startsWith('r') ? QStringLiteral("regimetributario r") : QStringLiteral("cidade c");
+            campo.startsWith('r') ? QStringLiteral("regimetributario r")
+            : campo.startsWith('d')
+                ? QStringLiteral("(select date '2026-01-01' + codcidade as dia from cidade) d")
+                : QStringLiteral("cidade c");
         QSqlQuery q =
             m_conn->query(QStringLiteral("select count(*) from %1 where %2").arg(from, c.sql), c.parametros);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), rows);
     }
 
-    void blankNumbersGiveNoCondition()
+    // Nothing typed asks for nothing, whatever the kind: a blank text no longer compares with ''
+    // (which emptied an "Igual" report and every "Não Contém" one).
+    void blanksGiveNoCondition()
     {
-        for (TTipoValor tipo : {TInteiro, TFloat}) {
-            TEditFiltroC edit;
-            edit.TipoValor = tipo;
-            edit.Campo = QStringLiteral("codcidade");
-            edit.Filtro = QStringLiteral("Igual");
-            QVERIFY(edit.FormulaWhare().isEmpty());
-            QVERIFY(edit.FormulaWhare().texto.isEmpty());
+        for (TTipoValor tipo : {TNenhum, TInteiro, TFloat, TData}) {
+            for (const char* filtro : {"Igual", "Diferente", "Contém", "Não Contém"}) {
+                TEditFiltroC edit;
+                edit.TipoValor = tipo;
+                edit.Campo = QStringLiteral("codcidade");
+                edit.Filtro = QString::fromUtf8(filtro);
+                QVERIFY(edit.FormulaWhare().isEmpty());
+                QVERIFY(edit.FormulaWhare().texto.isEmpty());
+                QVERIFY(edit.FormulaWhare().parametros.isEmpty());
+            }
         }
     }
 
@@ -121,6 +146,15 @@ private slots:
         QTest::newRow("thousands point") << int(TFloat) << "aliquota"
                                          << "Igual"
                                          << "1.000,5" << true;
+        QTest::newRow("a day that does not exist") << int(TData) << "dia"
+                                                   << "Igual"
+                                                   << "31/02/2026" << true;
+        QTest::newRow("an ISO date") << int(TData) << "dia"
+                                     << "Igual"
+                                     << "2026-03-15" << true;
+        QTest::newRow("a short date") << int(TData) << "dia"
+                                      << "Igual"
+                                      << "1/3/2026" << true;
         QTest::newRow("expression as column") << int(TNenhum) << "1=1 or nome"
                                               << "Igual"
                                               << "a" << false;
@@ -159,9 +193,10 @@ private slots:
     {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("text") << int(TNenhum) << "1,5.-a";
+        QTest::newRow("text") << int(TNenhum) << "1,5.-a/";
         QTest::newRow("integer") << int(TInteiro) << "15";
         QTest::newRow("decimal") << int(TFloat) << "1,5";
+        QTest::newRow("date") << int(TData) << "15/";
     }
 
     void keysFollowTheKindOfValue()
@@ -170,10 +205,33 @@ private slots:
         QFETCH(QString, shown);
         TEditFiltroC edit;
         edit.TipoValor = TTipoValor(tipo);
-        QTest::keyClicks(&edit, QStringLiteral("1,5.-a"));
+        QTest::keyClicks(&edit, QStringLiteral("1,5.-a/"));
         QCOMPARE(edit.text(), shown);
         QTest::keyClick(&edit, Qt::Key_Backspace);
         QCOMPARE(edit.text(), shown.chopped(1));
+    }
+
+    // The date edit of a filter: blank, or a date written DD/MM/YYYY; Delete blanks it.
+    void theDateEditMayBeBlank()
+    {
+        TDataFiltroC data;
+        QCOMPARE(data.Texto(), QString());
+        QVERIFY(data.Vazio());
+        data.setTexto(QStringLiteral("15/03/2026"));
+        QCOMPARE(data.Texto(), QStringLiteral("15/03/2026"));
+        QCOMPARE(data.text(), QStringLiteral("15/03/2026"));
+        QTest::keyClick(&data, Qt::Key_Up);
+        QCOMPARE(data.Texto(), QStringLiteral("16/03/2026"));
+        QTest::keyClick(&data, Qt::Key_Delete);
+        QVERIFY(data.Vazio());
+        QCOMPARE(data.text().trimmed(), QString());
+        for (const char* recusado : {"31/02/2026", "2026-03-15", "1/3/2026", "x"}) {
+            data.setTexto(QStringLiteral("15/03/2026"));
+            data.setTexto(QString::fromLatin1(recusado));
+            QVERIFY2(data.Vazio(), recusado);
+        }
+        QTest::keyClick(&data, Qt::Key_Up); // from the blank: today
+        QCOMPARE(data.date(), QDate::currentDate());
     }
 };
 

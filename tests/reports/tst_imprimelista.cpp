@@ -20,19 +20,6 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-QString tamanhoPagina(const QString& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {arquivo});
-    p.waitForFinished(30000);
-    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (linha.startsWith(QStringLiteral("Page size:")))
-            return linha.simplified();
-    return {};
-}
-} // namespace
-
 // Printing a module's search list, as a user does it from the city search window.
 class TstImprimeLista : public QObject
 {
@@ -106,7 +93,7 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("Cuiaba")));
         for (const char* cidade : {"Sinop", "Sorriso", "Santos"})
             QVERIFY2(texto.contains(QString::fromLatin1(cidade)), cidade);
-        QVERIFY(tamanhoPagina(arquivo).contains(QStringLiteral("842 x 595")));
+        QVERIFY(pdfPageSize(arquivo).contains(QStringLiteral("842 x 595")));
     }
 
     // By the keys: F9 chooses "Retrato"; printing to a PDF printer gives the export's text, and no
@@ -132,7 +119,7 @@ private slots:
         QVERIFY(texto.contains(QStringLiteral("Cuiaba")));
         QVERIFY(!texto.contains(QStringLiteral("Filtro Aplicado")));
         QCOMPARE(pdfText(impresso), texto);
-        QVERIFY(tamanhoPagina(exportado).contains(QStringLiteral("595 x 842")));
+        QVERIFY(pdfPageSize(exportado).contains(QStringLiteral("595 x 842")));
     }
 
     // Closed without a choice, the orientation stays "Retrato".

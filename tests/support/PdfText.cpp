@@ -10,3 +10,14 @@ QString pdfText(const QString& path)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
 }
+
+QString pdfPageSize(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (linha.startsWith(QStringLiteral("Page size:")))
+            return linha.simplified();
+    return {};
+}

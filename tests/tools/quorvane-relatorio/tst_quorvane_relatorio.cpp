@@ -1,0 +1,225 @@
+#include "Gestures.h"
+#include "NextModal.h"
+#include "PdfText.h"
+#include "SemeiaRelatorio.h"
+#include "SessaoTeste.h"
+#include "database/TDMConexao.h"
+#include "modules/ListasRegistradas.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "reports/ImprimeLista.h"
+#include "reports/ImprimeRelatorio.h"
+#include "reports/ReportPreview.h"
+#include "reports/TFFiltroRelatorio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+struct Execucao
+{
+    int status = -1;
+    QString saida;
+    QString erro;
+};
+
+// The printing date and time in the title band: the only text that may differ between two prints.
+QString semDataHora(QString texto)
+{
+    static const QRegularExpression dataHora(QStringLiteral("\\d\\d/\\d\\d/\\d{4}|\\d\\d:\\d\\d:\\d\\d"));
+    return texto.replace(dataHora, QStringLiteral("#"));
+}
+
+bool umaLinha(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return !t.isEmpty() && !t.contains(QLatin1Char('\n'));
+}
+} // namespace
+
+// The stored report printed from a shell: the same text as the window's print, and one line and
+// no file for anything it cannot print.
+class TstQuorvaneRelatorio : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SessaoTeste> m_sessao;
+    std::unique_ptr<Connection> m_banco;
+    QTemporaryDir m_saidas;
+    QString m_programa;
+    int m_completo = 0;
+
+    // The program copied beside the session's arquivo.ini and defaults.ini, as a shop installs it;
+    // run with no display and no platform chosen, as from cron.
+    Execucao roda(const QStringList& argumentos)
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            ambiente.remove(QString::fromLatin1(nome));
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(m_programa, argumentos);
+        Execucao e;
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+            return e;
+        e.status = p.exitCode();
+        e.saida = QString::fromLocal8Bit(p.readAllStandardOutput());
+        e.erro = QString::fromLocal8Bit(p.readAllStandardError());
+        return e;
+    }
+
+    QString saida(const QString& nome) const { return m_saidas.filePath(nome); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_saidas.isValid());
+        m_sessao = std::make_unique<SessaoTeste>();
+        m_sessao->entraComoCaixa();
+        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
+        SemeiaCidades(*m_banco);
+        Query& emitente = DMConexao().TabEmitente();
+        emitente.close();
+        emitente.open();
+        RegistraListasModulos();
+        m_completo = SemeiaRelatorio(*m_banco, RelatorioCompletoCidades());
+
+        const TempAppDir& pasta = m_sessao->ambiente().pasta;
+        m_programa = pasta.filePath(QStringLiteral("quorvane-relatorio"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quorvane-relatorio"),
+                            m_programa));
+    }
+
+    void cleanupTestCase()
+    {
+        m_banco.reset();
+        m_sessao.reset();
+    }
+
+    // Every feature of a definition, printed by the command and by the window: the same text.
+    void imprimeOQueAJanelaImprime()
+    {
+        const Execucao e = roda({QString::number(m_completo), QStringLiteral("--saida"), saida("cron.pdf")});
+        QCOMPARE(e.erro, QString());
+        QCOMPARE(e.status, 0);
+        const QString doComando = pdfText(saida("cron.pdf"));
+        for (const QString& cidade : CidadesDoRelatorioCompleto())
+            QVERIFY2(doComando.contains(cidade), qPrintable(cidade));
+        QVERIFY(doComando.contains(SomaCodigoIbgeDoRelatorioCompleto()));
+        QVERIFY(doComando.contains(SomaMilharesDoRelatorioCompleto()));
+        QVERIFY(doComando.contains(RazaoSocialSemeada()));
+
+        RelogioRelatorio() = [] { return QDateTime(QDate(2026, 12, 14), QTime(6, 0, 0)); };
+        ReportPreview::chooseFile() = [this](QWidget*) { return saida("janela.pdf"); };
+        NextModal<TFFiltroRelatorio> filtros([](TFFiltroRelatorio& j) { clica(j.BtnConfirmar); });
+        NextModal<ReportPreview> previa([](ReportPreview& v) {
+            clica(v.BtnExportar);
+            clica(v.BtnFechar);
+        });
+        ImprimeRelatorio(m_completo, *ListaDoModulo(QStringLiteral("Cidade")));
+        QVERIFY(previa.ran());
+        QCOMPARE(semDataHora(doComando), semDataHora(pdfText(saida("janela.pdf"))));
+    }
+
+    // --filtro replaces a filter's default ("UF" "Diferente" RO); the others keep theirs.
+    void filtroDaLinhaDeComando()
+    {
+        const Execucao e = roda({QString::number(m_completo), QStringLiteral("--saida"), saida("mt.pdf"),
+                                 QStringLiteral("--filtro"), QStringLiteral("uf=MT")});
+        QCOMPARE(e.status, 0);
+        const QString texto = pdfText(saida("mt.pdf"));
+        QVERIFY(texto.contains(QStringLiteral("Porto Velho")));
+        QVERIFY(!texto.contains(QStringLiteral("Cuiabá")));
+        QVERIFY(texto.contains(QStringLiteral("Santos")));
+        QVERIFY(!texto.contains(QStringLiteral("Sorriso")));
+    }
+
+    void falhaSemArquivo_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("mensagem");
+        const QString codigo = QString::number(m_completo);
+        const QString pdf = saida("nao.pdf");
+        QTest::newRow("código inexistente")
+            << QStringList{QStringLiteral("99999"), QStringLiteral("--saida"), pdf}
+            << QStringLiteral("99999");
+        QTest::newRow("sem --saida") << QStringList{codigo} << QStringLiteral("--saida");
+        QTest::newRow("código que não é número")
+            << QStringList{QStringLiteral("um"), QStringLiteral("--saida"), pdf} << QStringLiteral("um");
+        QTest::newRow("campo sem filtro")
+            << QStringList{codigo, QStringLiteral("--saida"), pdf, QStringLiteral("--filtro"),
+                           QStringLiteral("regiao=Sul")}
+            << QStringLiteral("regiao");
+        QTest::newRow("número recusado")
+            << QStringList{codigo, QStringLiteral("--saida"), pdf, QStringLiteral("--filtro"),
+                           QStringLiteral("codigomunicipio=12a")}
+            << QStringLiteral("12a");
+        QTest::newRow("banco que não existe")
+            << QStringList{codigo, QStringLiteral("--saida"), pdf, QStringLiteral("--banco"),
+                           QStringLiteral("nenhum_banco_x")}
+            << QStringLiteral("nenhum_banco_x");
+        QTest::newRow("pasta que não existe")
+            << QStringList{codigo, QStringLiteral("--saida"), saida("nada/r.pdf")} << QString();
+    }
+
+    // One line on standard error, a non-zero status, and no file at all (nor a temporary one).
+    void falhaSemArquivo()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, mensagem);
+        const QStringList antes = QDir(m_saidas.path()).entryList(QDir::Files);
+        const Execucao e = roda(argumentos);
+        QVERIFY2(e.status > 0, qPrintable(e.erro));
+        QVERIFY2(umaLinha(e.erro), qPrintable(e.erro));
+        QVERIFY2(e.erro.contains(mensagem), qPrintable(e.erro));
+        QCOMPARE(QDir(m_saidas.path()).entryList(QDir::Files), antes);
+    }
+
+    // Reports of a module without a list of its own, or one that needs its window's values.
+    void moduloSemListaImprimivel_data()
+    {
+        QTest::addColumn<QString>("modulo");
+        QTest::newRow("desconhecido") << QStringLiteral("Estoque");
+        QTest::newRow("com parâmetro") << QStringLiteral("Ordenacao");
+    }
+
+    void moduloSemListaImprimivel()
+    {
+        QFETCH(QString, modulo);
+        RelatorioSemeado r;
+        r.nomerelatorio = QStringLiteral("Outro");
+        r.modulo = modulo;
+        r.colunas = {
+            {QStringLiteral("codordenacao"), QStringLiteral("Código"), QStringLiteral("TIntegerField")}};
+        const int codigo = SemeiaRelatorio(*m_banco, r);
+        const Execucao e = roda({QString::number(codigo), QStringLiteral("--saida"), saida("modulo.pdf")});
+        QVERIFY(e.status > 0);
+        QVERIFY2(umaLinha(e.erro) && e.erro.contains(modulo), qPrintable(e.erro));
+        QVERIFY(!QFile::exists(saida("modulo.pdf")));
+    }
+
+    // The command never updates a schema: a database behind this program's version is refused.
+    void bancoEmOutraVersao()
+    {
+        const QVariant versao =
+            m_banco->scalar(QStringLiteral("select versaobanco from configuracao limit 1"));
+        m_banco->exec(QStringLiteral("update configuracao set versaobanco = '1'"));
+        const Execucao e =
+            roda({QString::number(m_completo), QStringLiteral("--saida"), saida("versao.pdf")});
+        m_banco->exec(QStringLiteral("update configuracao set versaobanco = :v"),
+                      {{QStringLiteral("v"), versao}});
+        QVERIFY(e.status > 0);
+        QVERIFY2(umaLinha(e.erro) && e.erro.contains(QStringLiteral("versão")), qPrintable(e.erro));
+        QVERIFY(!QFile::exists(saida("versao.pdf")));
+    }
+};
+
+QTEST_MAIN(TstQuorvaneRelatorio)
+#include "tst_quorvane_relatorio.moc"
