@@ -107,7 +107,8 @@ QVariant celula(Field::Kind tipo, const QVariant& valor)
     case Field::Kind::Time:
         return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
     case Field::Kind::Boolean:
-        return Field::format(tipo, valor);
+        // As the module lists show it.
+        return valor.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
     case Field::Kind::Blob:
         return QString();
     case Field::Kind::String:

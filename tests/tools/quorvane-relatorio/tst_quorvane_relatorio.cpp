@@ -141,6 +141,22 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("Sorriso")));
     }
 
+    // A yes-or-no column prints as the list shows it.
+    void simNaoComoNaLista()
+    {
+        RelatorioSemeado r;
+        r.nomerelatorio = QStringLiteral("Exterior");
+        r.colunas = {
+            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField")},
+            {QStringLiteral("exterior"), QStringLiteral("Exterior"), QStringLiteral("TBooleanField"), 1}};
+        const int codigo = SemeiaRelatorio(*m_banco, r);
+        QCOMPARE(roda({QString::number(codigo), QStringLiteral("--saida"), saida("exterior.pdf")}).status, 0);
+        const QString texto = pdfText(saida("exterior.pdf"));
+        QVERIFY(texto.contains(QStringLiteral("Cuiabá")));
+        QVERIFY(texto.contains(QStringLiteral("Não")));
+        QVERIFY(!texto.contains(QStringLiteral("False")));
+    }
+
     void falhaSemArquivo_data()
     {
         QTest::addColumn<QStringList>("argumentos");
