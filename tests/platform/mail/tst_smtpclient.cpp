@@ -1,11 +1,10 @@
-#include "SelfSignedCertificate.h"
 #include "SmtpsPeer.h"
+#include "TestCertificate.h"
 #include "platform/mail/SmtpClient.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -28,8 +27,8 @@ class TstSmtpClient : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_cert, m_key;
+    TestCertificate m_certificate;
+    const QString m_cert = m_certificate.certFile(), m_key = m_certificate.keyFile();
 
     SmtpSettings settings(const SmtpsPeer& peer, const QString& host = QStringLiteral("127.0.0.1")) const
     {
@@ -44,13 +43,7 @@ class TstSmtpClient : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_cert = m_dir.filePath(QStringLiteral("cert.pem"));
-        m_key = m_dir.filePath(QStringLiteral("key.pem"));
-        QString error;
-        QVERIFY2(ifoodsim::writeSelfSignedCertificate(m_cert, m_key, &error), qPrintable(error));
-    }
+    void initTestCase() { QVERIFY2(m_certificate.error().isEmpty(), qPrintable(m_certificate.error())); }
 
     void theServerDecodesWhatWasWritten_data()
     {
