@@ -146,6 +146,7 @@ void TFSugestao::FormShow()
     Edit1->setFocus();
     Edit2->setText(campoEmitente("razaosocial"));
     Edit3->setText(campoEmitente("cnpjcpf"));
+    Edit2->setCursorPosition(0); // a long name shows its beginning
     versaoPDV();
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QThreadPool>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -39,18 +41,17 @@ struct CurlDeleter
 // replace the system's.
 bool authoritiesWith(CURL* curl, const QString& caFile, QByteArray& bundle, QString& error)
 {
-    char* systemBundle = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle);
-    QFile system(QString::fromLocal8Bit(systemBundle ? systemBundle : ""));
     QFile extra(caFile);
     if (!extra.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read the certificate authorities in %1: %2")
                     .arg(caFile, extra.errorString());
         return false;
     }
-    if (system.fileName().isEmpty() || system.open(QIODevice::ReadOnly))
-        bundle = system.readAll();
-    bundle += "\n" + extra.readAll();
+    char* systemBundle = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemBundle);
+    if (QFile system(QString::fromLocal8Bit(systemBundle)); systemBundle && system.open(QIODevice::ReadOnly))
+        bundle = system.readAll() + "\n";
+    bundle += extra.readAll();
     return true;
 }
 
@@ -93,12 +94,12 @@ SmtpResult sendMail(const SmtpSettings& settings, const MailMessage& message, co
     if (!curl)
         return {false, QStringLiteral("cannot start libcurl")};
     CURL* c = curl.get();
-    QByteArray authorities;
     if (!settings.caFile.isEmpty()) {
+        QByteArray authorities;
         QString error;
         if (!authoritiesWith(c, settings.caFile, authorities, error))
             return {false, error};
-        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_NOCOPY};
+        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_COPY};
         curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
     }
 

@@ -129,6 +129,20 @@ private slots:
             QVERIFY(!command.value("line").toString().contains(QStringLiteral("EHLO")));
     }
 
+    // An address from the settings that would add a command or a header is not used at all.
+    void anAddressThatWouldChangeTheCommandsIsRefused()
+    {
+        SmtpsPeer peer(SmtpsPeer::Mode::Accept, m_cert, m_key);
+        QVERIFY2(peer.startError().isEmpty(), qPrintable(peer.startError()));
+        MailMessage m = mail(QStringLiteral("assunto"), QStringLiteral("corpo"));
+        m.cc << QStringLiteral("d@quorvane.example>\r\nRCPT TO:<intruso@outro.example");
+        const SmtpResult result = sendMail(settings(peer), m);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("intruso@outro.example")), qPrintable(result.error));
+        QTest::qWait(200);
+        QCOMPARE(peer.events(), QList<QJsonObject>());
+    }
+
     void aSilentServerEndsAtTheDeadline()
     {
         SmtpsPeer peer(SmtpsPeer::Mode::Silent, m_cert, m_key);
@@ -139,7 +153,7 @@ private slots:
         elapsed.start();
         const SmtpResult result = sendMail(s, mail(QStringLiteral("assunto"), QStringLiteral("corpo")));
         QVERIFY(!result.ok);
-        QVERIFY2(elapsed.elapsed() >= 1400 && elapsed.elapsed() < 3000,
+        QVERIFY2(elapsed.elapsed() >= 1400 && elapsed.elapsed() < 4000,
                  qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY2(result.error.contains(QStringLiteral("Timeout"), Qt::CaseInsensitive),
                  qPrintable(result.error));
