@@ -85,12 +85,16 @@ QString ArquivoIni::login() const
     return ler(QStringLiteral("dadosbanco"), QStringLiteral("login"), QStringLiteral("postgres"));
 }
 
+QString ArquivoIni::lerOuPadrao(const QString& section, const QString& key) const
+{
+    if (const auto valor = IniFile::load(filePath()).value(section, key))
+        return *valor;
+    return padrao(m_folder, section, key);
+}
+
 QString ArquivoIni::senhaBanco() const
 {
-    const QString secao = QStringLiteral("dadosbanco"), chave = QStringLiteral("senha");
-    if (const auto senha = IniFile::load(filePath()).value(secao, chave))
-        return *senha;
-    return padrao(m_folder, secao, chave);
+    return lerOuPadrao(QStringLiteral("dadosbanco"), QStringLiteral("senha"));
 }
 
 int ArquivoIni::porta() const
@@ -122,6 +126,31 @@ QUrl ArquivoIni::ifoodUrl() const
 QString ArquivoIni::ifoodCaFile() const
 {
     return ler(QStringLiteral("ifood"), QStringLiteral("cafile"), {});
+}
+
+ConfiguracaoEmail ArquivoIni::email() const
+{
+    const QString secao = QStringLiteral("email");
+    const auto valor = [&](const char* chave) {
+        return lerOuPadrao(secao, QString::fromLatin1(chave)).trimmed();
+    };
+    ConfiguracaoEmail e;
+    e.host = valor("host");
+    const QString porta = valor("porta");
+    bool ok = false;
+    e.porta = porta.toInt(&ok);
+    if (!ok || e.porta < 1 || e.porta > 65535)
+        throw ConfiguracaoInvalida(filePath(), secao, QStringLiteral("porta"), porta,
+                                   {QStringLiteral("um número de 1 a 65535")});
+    e.usuario = valor("usuario");
+    e.senha = lerOuPadrao(secao, QStringLiteral("senha"));
+    e.remetente = valor("remetente");
+    e.para = valor("para");
+    for (const QString& endereco : valor("copia").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!endereco.trimmed().isEmpty())
+            e.copia << endereco.trimmed();
+    e.cafile = ler(secao, QStringLiteral("cafile"), {}).trimmed();
+    return e;
 }
 
 ConnectionSettings ArquivoIni::conexaoServidor() const

@@ -35,6 +35,20 @@ public:
                          const QString& valor, const QStringList& aceitos);
 };
 
+// [email]: the account the suggestion mail goes out through and its recipients. Each key comes
+// from arquivo.ini when it names it, else from defaults.ini; `cafile` from arquivo.ini only.
+struct ConfiguracaoEmail
+{
+    QString host;
+    int porta = 465;
+    QString usuario;
+    QString senha;
+    QString remetente;
+    QString para;
+    QStringList copia; // given comma-separated
+    QString cafile;    // PEM file of extra certificate authorities, for a server with a private one
+};
+
 // The local settings of one installation: arquivo.ini beside the executable, never created
 // or cached here (each read goes to the file), with defaults.ini beside it supplying the
 // suite's shared values, such as the default database password. Both are Windows INI files
@@ -61,6 +75,10 @@ public:
     QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
     QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
 
+    // Throws ConfiguracaoAusente for a key neither file gives, ConfiguracaoInvalida for a port
+    // that is not a number from 1 to 65535.
+    ConfiguracaoEmail email() const;
+
     // Server, port, role, password and sslmode, without a database. Throws as senhaBanco() and
     // sslMode().
     ConnectionSettings conexaoServidor() const;
@@ -74,6 +92,8 @@ public:
 
 private:
     QString ler(const QString& section, const QString& key, const QString& fallback) const;
+    // arquivo.ini's value when it has the key, else padrao()'s.
+    QString lerOuPadrao(const QString& section, const QString& key) const;
 
     QString m_folder;
 };

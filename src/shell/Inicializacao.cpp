@@ -7,6 +7,7 @@
 #include "database/TDMAtualizacao.h"
 #include "database/cFuncoesConexaoBanco.h"
 #include "dialogs/DialogosReais.h"
+#include "feedback/TFSugestao.h"
 #include "forms/AcoesLista.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/ListasRegistradas.h"
@@ -148,6 +149,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     UCOrdenacao::RegistraOrdenacao();
     UCRelatorio::RegistraRelatorio();
     RegistraImpressaoLista();
+    TFSugestao::Registra();
     RegistraListasModulos();
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
@@ -157,6 +159,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
         UCOrdenacao::RetiraOrdenacao();
         UCRelatorio::RetiraRelatorio();
         RegistraAcaoLista(AcaoLista::Impressao, nullptr);
+        TFSugestao::Retira();
         LiberaModulosDados();
     });
 

@@ -2,6 +2,7 @@
 
 #include "base/GuardedRunner.h"
 #include "base/uFuncoesUteis.h"
+#include "feedback/TFSugestao.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "modules/cidade/UCCidade.h"
 #include "modules/emitente/UCEmitente.h"
@@ -59,6 +60,11 @@ void TFPrincipal::montaMenu()
     for (const auto& [texto, abre] : itens)
         connectGuarded(cadastros->addAction(texto), &QAction::triggered, this, kUnidade,
                        QStringLiteral("mnCadastros"), abre);
+    // The tray program has no list open most of the day, and with it no "Contato".
+    QMenu* ajuda = menuBar()->addMenu(QStringLiteral("&Ajuda"));
+    ajuda->setObjectName(QStringLiteral("mnAjuda"));
+    connectGuarded(ajuda->addAction(QStringLiteral("&Fale Conosco")), &QAction::triggered, this, kUnidade,
+                   QStringLiteral("mnFaleConosco"), &TFSugestao::Abre);
 }
 
 TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)

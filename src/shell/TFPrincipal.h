@@ -57,7 +57,7 @@ protected:
 private:
     void montaTela();
     void montaBandeja();
-    // "Cadastros": the company record, the cities and the tax regimes.
+    // "Cadastros": the company record, the cities and the tax regimes; "Ajuda": "Fale Conosco".
     void montaMenu();
     void tmAtivaAppTimer();
     void mostraBotaoAtivar();

@@ -190,6 +190,42 @@ private slots:
         }
     }
 
+    // The suggestion mailbox: defaults.ini ships placeholders under .example; arquivo.ini may
+    // change any key and add cafile.
+    void emailFromDefaultsUnlessArquivoIniNamesIt()
+    {
+        TempAppDir dir;
+        const ConfiguracaoEmail padrao = ArquivoIni(dir.path()).email();
+        QVERIFY(padrao.host.endsWith(QStringLiteral(".example")));
+        QCOMPARE(padrao.porta, 465);
+        QCOMPARE(padrao.senha, QStringLiteral("hv7kp2xr9tmw"));
+        QCOMPARE(padrao.copia.size(), 3);
+        for (const QString& endereco :
+             padrao.copia + QStringList{padrao.usuario, padrao.remetente, padrao.para})
+            QVERIFY2(endereco.endsWith(QStringLiteral("@quorvane.example")), qPrintable(endereco));
+        QCOMPARE(padrao.cafile, QString());
+
+        dir.write(QStringLiteral("arquivo.ini"),
+                  "[EMAIL]\nhost = smtp.loja.example\nporta=2465\n"
+                  "copia= a@loja.example ,b@loja.example\ncafile=/etc/ca-loja.pem\n");
+        const ConfiguracaoEmail loja = ArquivoIni(dir.path()).email();
+        QCOMPARE(loja.host, QStringLiteral("smtp.loja.example"));
+        QCOMPARE(loja.porta, 2465);
+        QCOMPARE(loja.copia, (QStringList{"a@loja.example", "b@loja.example"}));
+        QCOMPARE(loja.cafile, QStringLiteral("/etc/ca-loja.pem"));
+        QCOMPARE(loja.remetente, padrao.remetente);
+        QCOMPARE(loja.senha, padrao.senha);
+
+        dir.write(QStringLiteral("arquivo.ini"), "[email]\nporta=465x\n");
+        try {
+            ArquivoIni(dir.path()).email();
+            QFAIL("a port that is not a number was accepted");
+        } catch (const ConfiguracaoInvalida& e) {
+            QVERIFY2(e.mensagem().contains(QStringLiteral("[email] porta = \"465x\"")),
+                     qPrintable(e.mensagem()));
+        }
+    }
+
     // arquivo.ini's own password needs no defaults.ini, even an empty one (trust logins).
     void ownPasswordNeedsNoDefaults_data()
     {

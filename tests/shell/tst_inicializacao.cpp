@@ -7,6 +7,7 @@
 #include "controls/TDBGridC.h"
 #include "database/ModulosDados.h"
 #include "database/schema/BaseSchema.h"
+#include "forms/AcoesLista.h"
 #include "platform/os/SingleInstance.h"
 #include "security/ui/TFLogin.h"
 #include "shell/Inicializacao.h"
@@ -212,9 +213,11 @@ private slots:
         QString titulo, status, motivo;
         bool botaoVisivel = false, abertaAposNao = false;
         int tentativas = 0;
+        bool contato = false;
         o.aoMostrarPrincipal = [&](TFPrincipal& p) {
             p.tmAtivaApp.setInterval(50);
             titulo = p.windowTitle();
+            contato = AcaoListaRegistrada(AcaoLista::Contato);
             // Waits for the integration's start to end (the worker reads the database first).
             auto* espera = new QTimer(&p);
             espera->start(50);
@@ -232,6 +235,9 @@ private slots:
         };
         QCOMPARE(ExecutaPrograma(o), 0);
         QCOMPARE(titulo, QStringLiteral("Integração - V: 11"));
+        // The lists' "Contato" opens the suggestion window while the program runs.
+        QVERIFY(contato);
+        QVERIFY(!AcaoListaRegistrada(AcaoLista::Contato));
         QVERIFY(botaoVisivel);
         QCOMPARE(status, QStringLiteral("Loja fechada"));
         QCOMPARE(motivo, QStringLiteral("."));
