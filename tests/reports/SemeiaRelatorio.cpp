@@ -1,6 +1,8 @@
 #include "SemeiaRelatorio.h"
 
-#include "platform/data/Connection.h"
+#include "database/TDMConexao.h"
+#include "modules/ListasRegistradas.h"
+#include "platform/data/Query.h"
 
 #include <QVariantMap>
 
@@ -126,4 +128,15 @@ QString SomaCodigoIbgeDoRelatorioCompleto()
 QString SomaMilharesDoRelatorioCompleto()
 {
     return QStringLiteral("17269,31");
+}
+
+SessaoRelatorios::SessaoRelatorios()
+{
+    m_sessao.entraComoCaixa();
+    m_banco = std::make_unique<Connection>(testServerSettings(m_sessao.banco()));
+    SemeiaCidades(*m_banco);
+    Query& emitente = DMConexao().TabEmitente();
+    emitente.close();
+    emitente.open();
+    RegistraListasModulos();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SessaoTeste.h"
+#include "platform/data/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class Connection;
+#include <memory>
 
 // Report definitions written straight into the report tables, for the tests that print them
 // (the window's and the command's).
@@ -73,3 +75,18 @@ RelatorioSemeado RelatorioCompletoCidades();
 QStringList CidadesDoRelatorioCompleto();
 QString SomaCodigoIbgeDoRelatorioCompleto();
 QString SomaMilharesDoRelatorioCompleto();
+
+// Where the printing tests start: a company database with SemeiaCidades, an employee logged in,
+// the company record read again and the module lists registered; `banco()` is a connection of
+// the test's own to that database.
+class SessaoRelatorios
+{
+public:
+    SessaoRelatorios();
+    SessaoTeste& sessao() { return m_sessao; }
+    Connection& banco() { return *m_banco; }
+
+private:
+    SessaoTeste m_sessao;
+    std::unique_ptr<Connection> m_banco;
+};

@@ -6,10 +6,7 @@
 #include "SessaoTeste.h"
 #include "controls/TDataFiltroC.h"
 #include "controls/TEditFiltroC.h"
-#include "database/TDMConexao.h"
-#include "modules/ListasRegistradas.h"
 #include "platform/data/Connection.h"
-#include "platform/data/Query.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
 #include "reports/FormulaRelatorio.h"
@@ -87,14 +84,14 @@ class TstImprimeRelatorio : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
-    std::unique_ptr<Connection> m_banco;
+    std::unique_ptr<SessaoRelatorios> m_base;
+    Connection& banco() { return m_base->banco(); }
     QTemporaryDir m_pasta;
     int m_impressoes = 0;
 
     ListaModulo listaCidades() const { return *ListaDoModulo(QStringLiteral("Cidade")); }
 
-    int semeia(const RelatorioSemeado& r) { return SemeiaRelatorio(*m_banco, r); }
+    int semeia(const RelatorioSemeado& r) { return SemeiaRelatorio(banco(), r); }
 
     // Prints `codigo` over `lista` through ImprimeRelatorio as a user does: `naJanela` answers the
     // filter dialog (none: the report must have no filters) and the preview exports the PDF and
@@ -123,36 +120,25 @@ class TstImprimeRelatorio : public QObject
     // Nothing a print did reached the tables: the cities and the definitions are all there.
     void tabelasIntactas(int definicoes)
     {
-        QCOMPARE(m_banco->scalar(QStringLiteral("select count(*) from cidade")).toInt(), 7);
-        QCOMPARE(m_banco->scalar(QStringLiteral("select count(*) from relatorio")).toInt(), definicoes);
-        QCOMPARE(m_banco->scalar(QStringLiteral("select count(*) from emitente")).toInt(), 1);
+        QCOMPARE(banco().scalar(QStringLiteral("select count(*) from cidade")).toInt(), 7);
+        QCOMPARE(banco().scalar(QStringLiteral("select count(*) from relatorio")).toInt(), definicoes);
+        QCOMPARE(banco().scalar(QStringLiteral("select count(*) from emitente")).toInt(), 1);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_pasta.isValid());
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_sessao->entraComoCaixa();
-        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
-        SemeiaCidades(*m_banco);
-        Query& emitente = DMConexao().TabEmitente();
-        emitente.close();
-        emitente.open();
-        RegistraListasModulos();
+        m_base = std::make_unique<SessaoRelatorios>();
         RelogioRelatorio() = [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5)); };
     }
 
-    void cleanupTestCase()
-    {
-        m_banco.reset();
-        m_sessao.reset();
-    }
+    void cleanupTestCase() { m_base.reset(); }
 
     void init()
     {
-        m_banco->exec(QStringLiteral("delete from relatorio; delete from relatoriocampo; "
-                                     "delete from relatoriofiltro; delete from relatorioordenacao"));
+        banco().exec(QStringLiteral("delete from relatorio; delete from relatoriocampo; "
+                                    "delete from relatoriofiltro; delete from relatorioordenacao"));
     }
 
     // 40 per filter from 4 and 85 more: the height, until 650 would be reached; then the width.
@@ -475,11 +461,11 @@ private slots:
         r.ordenacoes = {{QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE")}};
         const int codigo = semeia(r);
         const QString entrada = QStringLiteral("Relatório:ImprimeRelatorio");
-        const qsizetype antes = m_sessao->ambiente().entradasDoLog().count(entrada);
+        const qsizetype antes = m_base->sessao().ambiente().entradasDoLog().count(entrada);
         QString pdf;
         imprime(codigo, listaCidades(), {}, pdf);
-        QCOMPARE(m_sessao->ambiente().entradasDoLog().count(entrada), antes + 1);
-        QVERIFY(m_sessao->ambiente().log().contains(QStringLiteral("\"Errada\"")));
+        QCOMPARE(m_base->sessao().ambiente().entradasDoLog().count(entrada), antes + 1);
+        QVERIFY(m_base->sessao().ambiente().log().contains(QStringLiteral("\"Errada\"")));
         QCOMPARE(linhaCom(pdf, QStringLiteral("Cuiabá")), QStringLiteral("Cuiabá 5103403"));
         QCOMPARE(linhaCom(pdf, QStringLiteral("Sinop")), QStringLiteral("Sinop 5107909 221,9263"));
         QCOMPARE(linhaCom(pdf, QStringLiteral("Alta Floresta")), QStringLiteral("Alta Floresta"));

@@ -3,10 +3,7 @@
 #include "PdfText.h"
 #include "SemeiaRelatorio.h"
 #include "SessaoTeste.h"
-#include "database/TDMConexao.h"
-#include "modules/ListasRegistradas.h"
 #include "platform/data/Connection.h"
-#include "platform/data/Query.h"
 #include "reports/ImprimeLista.h"
 #include "reports/ImprimeRelatorio.h"
 #include "reports/ReportPreview.h"
@@ -50,8 +47,8 @@ class TstQuorvaneRelatorio : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SessaoTeste> m_sessao;
-    std::unique_ptr<Connection> m_banco;
+    std::unique_ptr<SessaoRelatorios> m_base;
+    Connection& banco() { return m_base->banco(); }
     QTemporaryDir m_saidas;
     QString m_programa;
     int m_completo = 0;
@@ -81,27 +78,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_saidas.isValid());
-        m_sessao = std::make_unique<SessaoTeste>();
-        m_sessao->entraComoCaixa();
-        m_banco = std::make_unique<Connection>(testServerSettings(m_sessao->banco()));
-        SemeiaCidades(*m_banco);
-        Query& emitente = DMConexao().TabEmitente();
-        emitente.close();
-        emitente.open();
-        RegistraListasModulos();
-        m_completo = SemeiaRelatorio(*m_banco, RelatorioCompletoCidades());
+        m_base = std::make_unique<SessaoRelatorios>();
+        m_completo = SemeiaRelatorio(banco(), RelatorioCompletoCidades());
 
-        const TempAppDir& pasta = m_sessao->ambiente().pasta;
+        const TempAppDir& pasta = m_base->sessao().ambiente().pasta;
         m_programa = pasta.filePath(QStringLiteral("quorvane-relatorio"));
         QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quorvane-relatorio"),
                             m_programa));
     }
 
-    void cleanupTestCase()
-    {
-        m_banco.reset();
-        m_sessao.reset();
-    }
+    void cleanupTestCase() { m_base.reset(); }
 
     // Every feature of a definition, printed by the command and by the window: the same text.
     void imprimeOQueAJanelaImprime()
@@ -149,7 +135,7 @@ private slots:
         r.colunas = {
             {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField")},
             {QStringLiteral("exterior"), QStringLiteral("Exterior"), QStringLiteral("TBooleanField"), 1}};
-        const int codigo = SemeiaRelatorio(*m_banco, r);
+        const int codigo = SemeiaRelatorio(banco(), r);
         QCOMPARE(roda({QString::number(codigo), QStringLiteral("--saida"), saida("exterior.pdf")}).status, 0);
         const QString texto = pdfText(saida("exterior.pdf"));
         QVERIFY(texto.contains(QStringLiteral("Cuiabá")));
@@ -214,7 +200,7 @@ private slots:
         r.modulo = modulo;
         r.colunas = {
             {QStringLiteral("codordenacao"), QStringLiteral("Código"), QStringLiteral("TIntegerField")}};
-        const int codigo = SemeiaRelatorio(*m_banco, r);
+        const int codigo = SemeiaRelatorio(banco(), r);
         const Execucao e = roda({QString::number(codigo), QStringLiteral("--saida"), saida("modulo.pdf")});
         QVERIFY(e.status > 0);
         QVERIFY2(umaLinha(e.erro) && e.erro.contains(modulo), qPrintable(e.erro));
@@ -225,12 +211,12 @@ private slots:
     void bancoEmOutraVersao()
     {
         const QVariant versao =
-            m_banco->scalar(QStringLiteral("select versaobanco from configuracao limit 1"));
-        m_banco->exec(QStringLiteral("update configuracao set versaobanco = '1'"));
+            banco().scalar(QStringLiteral("select versaobanco from configuracao limit 1"));
+        banco().exec(QStringLiteral("update configuracao set versaobanco = '1'"));
         const Execucao e =
             roda({QString::number(m_completo), QStringLiteral("--saida"), saida("versao.pdf")});
-        m_banco->exec(QStringLiteral("update configuracao set versaobanco = :v"),
-                      {{QStringLiteral("v"), versao}});
+        banco().exec(QStringLiteral("update configuracao set versaobanco = :v"),
+                     {{QStringLiteral("v"), versao}});
         QVERIFY(e.status > 0);
         QVERIFY2(umaLinha(e.erro) && e.erro.contains(QStringLiteral("versão")), qPrintable(e.erro));
         QVERIFY(!QFile::exists(saida("versao.pdf")));
