@@ -1,6 +1,7 @@
 #include "../modules/ApoioModulos.h"
 #include "Gestures.h"
 #include "NextModal.h"
+#include "PdfText.h"
 #include "ScriptedDialogs.h"
 #include "SessaoTeste.h"
 #include "TableRows.h"
@@ -18,11 +19,13 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "reports/ReportPreview.h"
 #include "reports/TDMRelatorio.h"
 #include "reports/TFCadastroCampoCalculado.h"
 #include "reports/TFCadastroFiltro.h"
 #include "reports/TFCadastroOrdenacaoRelatorio.h"
 #include "reports/TFCadastroRelatorio.h"
+#include "reports/TFFiltroRelatorio.h"
 #include "reports/TFListaRelatorio.h"
 #include "reports/TFPesquisaRelatorio.h"
 #include "reports/UCRelatorio.h"
@@ -195,6 +198,9 @@ private slots:
                     campos = queryRows(*j.DGListaCampo->query(),
                                        {"campo", "caption", "posicao", "visivel", "tipocampo"});
                     digita(j.edtNomeRelatorio, QStringLiteral("Cidades por UF"));
+                    // "Paisagem", so that every column fits: a click on its circle.
+                    QRadioButton* paisagem = j.rgOrientacao->botao(1);
+                    QTest::mouseClick(paisagem, Qt::LeftButton, {}, QPoint(8, paisagem->height() / 2));
                     // The hidden column is marked by a click on its marker.
                     const int regiao = int(campos.size()) - 1;
                     clicaLinha(j.DGListaCampo, regiao, j.DGListaCampo->columnOf(QStringLiteral("visivel")));
@@ -216,6 +222,9 @@ private slots:
                     });
                     QTest::keyClick(j.DGListaCampo, Qt::Key_F1);
                     QVERIFY(calculado.ran());
+                    // Printed too: a click on its marker.
+                    clicaLinha(j.DGListaCampo, regiao + 1,
+                               j.DGListaCampo->columnOf(QStringLiteral("visivel")));
 
                     j.PageControl1->setCurrentWidget(j.TabFiltro);
                     NextModal<TFCadastroFiltro> filtro([](TFCadastroFiltro& f) {
@@ -264,12 +273,13 @@ private slots:
                          "uf|UF|2|True|TStringField", "codigomunicipio|Código IBGE|3|True|TIntegerField",
                          "exterior|Exterior|4|True|TBooleanField", "regiao|Região|5|False|TStringField"}));
         QCOMPARE(dialogs.alertTexts(), QStringList(5, QStringLiteral("Operação realizada com sucesso!")));
-        QCOMPARE(linhas(QStringLiteral("select codrelatorio, nomerelatorio, modulo from relatorio")),
-                 QStringList({"1|Cidades por UF|Cidade"}));
+        QCOMPARE(
+            linhas(QStringLiteral("select codrelatorio, nomerelatorio, modulo, orientacao from relatorio")),
+            QStringList({"1|Cidades por UF|Cidade|Paisagem"}));
         QCOMPARE(linhas(QStringLiteral("select caption, posicao, visivel, tipocampo, largura, formula from "
                                        "relatoriocampo where posicao >= 5 order by posicao")),
                  QStringList({"Região|5|t|TStringField|" + QString::number(m_grade->columnWidth(5)) + "|",
-                              "Dobro|6|f|Calculado|64| \"Código IBGE\" * 2"}));
+                              "Dobro|6|t|Calculado|64| \"Código IBGE\" * 2"}));
         QCOMPARE(linhas(QStringLiteral(
                      "select campo, caption, filtro, valorpadrao, tipocampo from relatoriofiltro")),
                  QStringList({"uf|UF|Igual|MT|TStringField"}));
@@ -279,6 +289,23 @@ private slots:
         QCOMPARE(linhas(QStringLiteral("select modulo, tipoalteracao from historicoregistro")),
                  QStringList({"Relatório|Inserção"}));
         QCOMPARE(m_impressos, QList<int>({1}));
+
+        // Printed for real: MT's cities, UF descending then by name, the doubled codes summed.
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("cidades.pdf"));
+        ReportPreview::chooseFile() = [pdf](QWidget*) { return pdf; };
+        NextModal<TFFiltroRelatorio> valores([](TFFiltroRelatorio& f) { QTest::keyClick(&f, Qt::Key_F9); });
+        NextModal<ReportPreview> previa([](ReportPreview& v) {
+            clica(v.BtnExportar);
+            clica(v.BtnFechar);
+        });
+        m_impressao(1, ListaDaGrade(m_grade.get()));
+        QVERIFY(valores.ran() && previa.ran());
+        const QString texto = pdfText(pdf);
+        QVERIFY2(texto.indexOf(QStringLiteral("Cuiaba")) >= 0 &&
+                     texto.indexOf(QStringLiteral("Cuiaba")) < texto.indexOf(QStringLiteral("Sinop")),
+                 qPrintable(texto));
+        QVERIFY2(texto.contains(QString::number(2 * (5107909 + 5103403))), qPrintable(texto));
     }
     void cancellingANewReportLeavesNoRows()
     {
