@@ -61,6 +61,13 @@ public:
     QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
     QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
 
+    // [suporte]: where the remote-support package comes from and what it must be. A key of
+    // arquivo.ini, even a blank one, wins over the same key of defaults.ini.
+    QString suporteUrl() const;        // [suporte] url
+    QString suporteSha256() const;     // [suporte] sha256: blank until the maker publishes one
+    QString suporteExecutavel() const; // [suporte] executavel: the tool's file name in the package
+    QString suporteCaFile() const;     // [suporte] cafile: extra trusted CAs (PEM)
+
     // Server, port, role, password and sslmode, without a database. Throws as senhaBanco() and
     // sslMode().
     ConnectionSettings conexaoServidor() const;
@@ -74,6 +81,7 @@ public:
 
 private:
     QString ler(const QString& section, const QString& key, const QString& fallback) const;
+    QString lerSuporte(const QString& key) const;
 
     QString m_folder;
 };
