@@ -8,6 +8,7 @@
 #include "database/cFuncoesConexaoBanco.h"
 #include "dialogs/DialogosReais.h"
 #include "forms/AcoesLista.h"
+#include "forms/AjudaFormulario.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/ListasRegistradas.h"
 #include "modules/emitente/UCEmitente.h"
@@ -149,11 +150,13 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     UCRelatorio::RegistraRelatorio();
     RegistraImpressaoLista();
     RegistraListasModulos();
+    RegistraSuporteLogin([] { ChamaSuporte(); });
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {
         RegistrarProgressoAtualizacao(nullptr);
         RegistraChamaEmitente(nullptr);
+        RegistraSuporteLogin(nullptr);
         UCOrdenacao::RetiraOrdenacao();
         UCRelatorio::RetiraRelatorio();
         RegistraAcaoLista(AcaoLista::Impressao, nullptr);
