@@ -124,29 +124,40 @@ private slots:
         QTest::addColumn<QByteArray>("servido");
         QTest::addColumn<bool>("hashDoServido"); // false: the good package's is configured
         QTest::addColumn<QString>("noLog");      // empty: the tool runs
-        QTest::newRow("pacote conferido") << QByteArray() << true << QString();
+        // What the support folder holds afterwards; "<h>" stands for the configured SHA-256.
+        QTest::addColumn<QStringList>("restos");
+        const QStringList soPacote{"QuorvaneSuporte.zip"};
+        QTest::newRow("pacote conferido")
+            << QByteArray() << true << QString()
+            << QStringList{"<h>", "<h>/QuorvaneSuporte", "<h>/leia-me.txt", "QuorvaneSuporte.zip"};
+        // A package that is not the configured one is deleted; a checked one that cannot be
+        // unpacked stays, unpacked nowhere.
         QTest::newRow("outro SHA-256")
-            << zip({zipExecutable(kFerramenta, "#!/bin/sh\n")}) << false << "SHA-256";
+            << zip({zipExecutable(kFerramenta, "#!/bin/sh\n")}) << false << "SHA-256" << QStringList();
         QTest::newRow("entrada com ..")
             << zip({zipExecutable(kFerramenta, ""), {QStringLiteral("../../fora.txt"), "x"}}) << true
-            << "\"..\"";
+            << "\"..\"" << soPacote;
         QTest::newRow("entrada absoluta")
             << zip({zipExecutable(kFerramenta, ""), {m_trabalho.filePath(QStringLiteral("fora.txt")), "x"}})
-            << true << "absoluto";
-        QTest::newRow("link") << zip({zipLink(kFerramenta, "/bin/true")}) << true << "link";
-        QTest::newRow("sem a ferramenta")
-            << zip({{QStringLiteral("leia-me.txt"), "x"}}) << true << "não tem o arquivo QuorvaneSuporte";
+            << true << "absoluto" << soPacote;
+        QTest::newRow("link") << zip({zipLink(kFerramenta, "/bin/true")}) << true << "link" << soPacote;
+        QTest::newRow("sem a ferramenta") << zip({{QStringLiteral("leia-me.txt"), "x"}}) << true
+                                          << "não tem o arquivo QuorvaneSuporte" << soPacote;
+        QTest::newRow("ferramenta que não inicia")
+            << zip({{kFerramenta, m_ferramenta}}) << true << "Não foi possível iniciar"
+            << QStringList{"<h>", "<h>/QuorvaneSuporte", "QuorvaneSuporte.zip"};
     }
     void chamaSuporte()
     {
         QFETCH(QByteArray, servido);
         QFETCH(bool, hashDoServido);
         QFETCH(QString, noLog);
+        QFETCH(QStringList, restos);
         const QByteArray pacote = servido.isEmpty() ? m_pacoteBom : servido;
         const QString caminho = QStringLiteral("/%1/QuorvaneSuporte.zip").arg(QTest::currentDataTag());
         m_servidor.serve(caminho, pacote);
-        const QByteArray hash = sha256(hashDoServido ? pacote : m_pacoteBom);
-        configura(caminho, hash);
+        const QString hash = QString::fromLatin1(sha256(hashDoServido ? pacote : m_pacoteBom));
+        configura(caminho, hash.toLatin1());
         ScriptedDialogs dialogos;
         if (!noLog.isEmpty())
             dialogos.answerAlerta(true);
@@ -154,7 +165,7 @@ private slots:
         clicaSuporte();
 
         QCOMPARE(m_servidor.requests(caminho), 1);
-        const QString pastaFerramenta = QDir(pastaSuporte()).filePath(QString::fromLatin1(hash));
+        const QString pastaFerramenta = QDir(pastaSuporte()).filePath(hash);
         if (noLog.isEmpty()) {
             QVERIFY(dialogos.calls().isEmpty());
             QTRY_VERIFY(conteudo(m_marcador).contains("args=0"));
@@ -162,20 +173,14 @@ private slots:
             QVERIFY2(marcas.contains(QStringLiteral("cwd=%1\n").arg(pastaFerramenta)), qPrintable(marcas));
             QVERIFY2(marcas.contains(QStringLiteral("program=%1/%2\n").arg(pastaFerramenta, kFerramenta)),
                      qPrintable(marcas));
-            QCOMPARE(fileTree(pastaSuporte()),
-                     QStringList({QString::fromLatin1(hash), QString::fromLatin1(hash) + "/QuorvaneSuporte",
-                                  QString::fromLatin1(hash) + "/leia-me.txt", "QuorvaneSuporte.zip"}));
         } else {
             QCOMPARE(dialogos.alertTexts(), QStringList{kFalhou});
             QVERIFY2(log().contains(noLog), qPrintable(log()));
             QTest::qWait(300);
             QVERIFY(!QFile::exists(m_marcador));
-            QVERIFY(!QFileInfo::exists(pastaFerramenta));
-            // A package that is not the configured one is deleted; a checked one with a bad entry
-            // stays, unpacked nowhere.
-            QCOMPARE(fileTree(pastaSuporte()),
-                     hashDoServido ? QStringList{"QuorvaneSuporte.zip"} : QStringList());
         }
+        restos.replaceInStrings(QStringLiteral("<h>"), hash).sort(); // in fileTree's order
+        QCOMPARE(fileTree(pastaSuporte()), restos);
         // Nothing in the working folder, nothing beside the user's data folder.
         QCOMPARE(fileTree(m_trabalho.path()), noLog.isEmpty() ? QStringList{"marcador.txt"} : QStringList());
         QCOMPARE(fileTree(m_dados.path()).filter(QStringLiteral("fora")), QStringList());
