@@ -153,6 +153,36 @@ ConfiguracaoEmail ArquivoIni::email() const
     return e;
 }
 
+QString ArquivoIni::lerSuporte(const QString& key) const
+{
+    const QString secao = QStringLiteral("suporte");
+    if (const auto valor = IniFile::load(filePath()).value(secao, key))
+        return *valor;
+    return IniFile::load(QDir(m_folder).filePath(QStringLiteral("defaults.ini")))
+        .value(secao, key)
+        .value_or(QString());
+}
+
+QString ArquivoIni::suporteUrl() const
+{
+    return lerSuporte(QStringLiteral("url"));
+}
+
+QString ArquivoIni::suporteSha256() const
+{
+    return lerSuporte(QStringLiteral("sha256"));
+}
+
+QString ArquivoIni::suporteExecutavel() const
+{
+    return lerSuporte(QStringLiteral("executavel"));
+}
+
+QString ArquivoIni::suporteCaFile() const
+{
+    return lerSuporte(QStringLiteral("cafile"));
+}
+
 ConnectionSettings ArquivoIni::conexaoServidor() const
 {
     ConnectionSettings s;

@@ -78,6 +78,12 @@ public:
     // Throws ConfiguracaoAusente for a key neither file gives, ConfiguracaoInvalida for a port
     // that is not a number from 1 to 65535.
     ConfiguracaoEmail email() const;
+    // [suporte]: where the remote-support package comes from and what it must be. A key of
+    // arquivo.ini, even a blank one, wins over the same key of defaults.ini.
+    QString suporteUrl() const;        // [suporte] url
+    QString suporteSha256() const;     // [suporte] sha256: blank until the maker publishes one
+    QString suporteExecutavel() const; // [suporte] executavel: the tool's file name in the package
+    QString suporteCaFile() const;     // [suporte] cafile: extra trusted CAs (PEM)
 
     // Server, port, role, password and sslmode, without a database. Throws as senhaBanco() and
     // sslMode().
@@ -94,6 +100,7 @@ private:
     QString ler(const QString& section, const QString& key, const QString& fallback) const;
     // arquivo.ini's value when it has the key, else padrao()'s.
     QString lerOuPadrao(const QString& section, const QString& key) const;
+    QString lerSuporte(const QString& key) const;
 
     QString m_folder;
 };

@@ -1,7 +1,10 @@
 #include "forms/AjudaFormulario.h"
 
-#include "base/uFuncoesUteis.h"
+#include "database/ArquivoIni.h"
+#include "database/ModulosDados.h"
+#include "forms/SuporteRemoto.h"
 #include "platform/os/MemoryTrim.h"
+#include "platform/os/ProcessTermination.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -19,5 +22,10 @@ void LiberaMemoria()
 
 void ChamaSuporte()
 {
-    ExibeAlerta(QStringLiteral("O Suporte Remoto Não Está Instalado Neste Computador!"), TAPressioneESC);
+    ChamaSuporte(ConfiguracaoSuporte::le(ArquivoIni(PastaModulosDados())));
+}
+
+bool FinalizaProcesso(const QString& nome)
+{
+    return terminateUserProcesses(nome).lastResult;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 // Small helpers every standard window calls.
@@ -11,6 +12,10 @@ void HabilitaDicas(QWidget* form);
 // the application handle the events that piled up meanwhile.
 void LiberaMemoria();
 
-// The "Suporte" buttons: the maker's remote-support tool is not part of this installation,
-// and the user is told so.
+// The "Suporte" buttons: starts the maker's remote-support tool as [suporte] of arquivo.ini and
+// defaults.ini describe it (SuporteRemoto.h).
 void ChamaSuporte();
+
+// Ends the current user's processes whose executable is named `nome` (letter case ignored).
+// True when the last of them was ended; false when none had that name.
+bool FinalizaProcesso(const QString& nome);

@@ -2,12 +2,11 @@
 
 #include "base/uFuncoesUteis.h"
 #include "ifood/ConfiguracaoIfood.h"
+#include "platform/net/TlsConfiguration.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QHostAddress>
 #include <QNetworkRequest>
-#include <QSslCertificate>
 #include <QTimer>
 
 const char* const kUserAgentIfood =
@@ -19,20 +18,12 @@ const qint64 kBufferLeitura = 1024 * 1024;
 
 QSslConfiguration configuracaoTls(const QString& caFile)
 {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setProtocol(QSsl::TlsV1_2OrLater);
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (caFile.isEmpty())
-        return ssl;
-    QFile arquivo(caFile);
-    const QList<QSslCertificate> extras = arquivo.open(QIODevice::ReadOnly)
-                                              ? QSslCertificate::fromDevice(&arquivo, QSsl::Pem)
-                                              : QList<QSslCertificate>();
-    if (extras.isEmpty())
+    bool lido = true;
+    const QSslConfiguration ssl = verifiedTlsConfiguration(caFile, &lido);
+    if (!lido)
         GravaLogErro(QStringLiteral("TCIdHTTP"), QString(), false,
                      QStringLiteral("Certificado de autoridade não lido: %1").arg(caFile),
                      QStringLiteral("configuracaoTls"));
-    ssl.addCaCertificates(extras);
     return ssl;
 }
 

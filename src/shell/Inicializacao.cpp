@@ -9,6 +9,7 @@
 #include "dialogs/DialogosReais.h"
 #include "feedback/TFSugestao.h"
 #include "forms/AcoesLista.h"
+#include "forms/AjudaFormulario.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "modules/ListasRegistradas.h"
 #include "modules/emitente/UCEmitente.h"
@@ -151,11 +152,13 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     RegistraImpressaoLista();
     TFSugestao::Registra();
     RegistraListasModulos();
+    RegistraSuporteLogin([] { ChamaSuporte(); });
     ProgressoJanela progresso;
     RegistrarProgressoAtualizacao(&progresso);
     const auto fim = qScopeGuard([] {
         RegistrarProgressoAtualizacao(nullptr);
         RegistraChamaEmitente(nullptr);
+        RegistraSuporteLogin(nullptr);
         UCOrdenacao::RetiraOrdenacao();
         UCRelatorio::RetiraRelatorio();
         RegistraAcaoLista(AcaoLista::Impressao, nullptr);

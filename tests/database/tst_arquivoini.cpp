@@ -96,6 +96,40 @@ private slots:
         QVERIFY(s.database.isEmpty());
     }
 
+    // [suporte]: the maker's values in defaults.ini, a shop's in arquivo.ini, key by key.
+    void suporteKeys_data()
+    {
+        QTest::addColumn<QByteArray>("defaults"); // empty: defaults.ini as shipped
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<QStringList>("expected"); // url, sha256, executavel, cafile
+        const QByteArray maker("[suporte]\nurl=https://m.example/p.zip\nsha256=AB12\nexecutavel=Tool\n");
+        QTest::newRow("as shipped") << QByteArray() << QByteArray()
+                                    << QStringList{"https://suporte.quorvane.example/arquivos/quorvane/"
+                                                   "QuorvaneSuporte.zip",
+                                                   "", "QuorvaneSuporte", ""};
+        QTest::newRow("the maker's release")
+            << maker << QByteArray() << QStringList{"https://m.example/p.zip", "AB12", "Tool", ""};
+        QTest::newRow("a shop's server")
+            << maker << QByteArray("[Suporte]\nURL=https://loja.example/p.zip\ncafile=/etc/loja-ca.pem\n")
+            << QStringList{"https://loja.example/p.zip", "AB12", "Tool", "/etc/loja-ca.pem"};
+        QTest::newRow("a blank key wins") << maker << QByteArray("[suporte]\nsha256=\n")
+                                          << QStringList{"https://m.example/p.zip", "", "Tool", ""};
+    }
+    void suporteKeys()
+    {
+        QFETCH(QByteArray, defaults);
+        QFETCH(QByteArray, arquivo);
+        QFETCH(QStringList, expected);
+        TempAppDir dir;
+        if (!defaults.isEmpty())
+            dir.write(QStringLiteral("defaults.ini"), defaults);
+        dir.write(QStringLiteral("arquivo.ini"), arquivo);
+        const ArquivoIni ini(dir.path());
+        QCOMPARE(QStringList(
+                     {ini.suporteUrl(), ini.suporteSha256(), ini.suporteExecutavel(), ini.suporteCaFile()}),
+                 expected);
+    }
+
     // defaults.ini as the suite writes it: Windows-1252 and CR LF too.
     void defaultsIniIsReadAsWindowsDoes()
     {

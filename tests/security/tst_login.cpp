@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -62,6 +63,23 @@ private slots:
         login.EdtUsuario->setFocus();
         QTest::keyClick(login.EdtUsuario, Qt::Key_Return);
         QCOMPARE(login.focusWidget(), login.EdtSenha);
+    }
+
+    // "Suporte" calls what the forms registered; without it, the button is off.
+    void suporte()
+    {
+        AmbienteConexao ambiente(arquivoIniTeste(m_banco->name()));
+        int chamadas = 0;
+        RegistraSuporteLogin([&chamadas] { ++chamadas; });
+        const auto retira = qScopeGuard([] { RegistraSuporteLogin(nullptr); });
+        TFLogin login;
+        mostra(login);
+        QVERIFY(login.PngBitBtn1->isEnabled());
+        QTest::mouseClick(login.PngBitBtn1, Qt::LeftButton);
+        QCOMPARE(chamadas, 1);
+        QVERIFY(login.isVisible());
+        RegistraSuporteLogin(nullptr);
+        QVERIFY(!TFLogin().PngBitBtn1->isEnabled());
     }
 
     void entraComUsuarioCerto()

@@ -13,6 +13,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+std::function<void()>& suporteRegistrado()
+{
+    static std::function<void()> chama;
+    return chama;
+}
+} // namespace
+
+void RegistraSuporteLogin(std::function<void()> chamaSuporte)
+{
+    suporteRegistrado() = std::move(chamaSuporte);
+}
+
 TFLogin::TFLogin(QWidget* parent)
     : ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       DBLookupComboBox1(new QComboBox), EdtUsuario(new QLineEdit), EdtSenha(new QLineEdit),
@@ -30,7 +43,7 @@ TFLogin::TFLogin(QWidget* parent)
     BtnConfirmar->setObjectName(QStringLiteral("BtnConfirmar"));
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     PngBitBtn1->setObjectName(QStringLiteral("PngBitBtn1"));
-    PngBitBtn1->setEnabled(false);
+    PngBitBtn1->setEnabled(bool(suporteRegistrado()));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
@@ -64,6 +77,11 @@ TFLogin::TFLogin(QWidget* parent)
     connectGuarded(BtnConfirmar, &QPushButton::clicked, this, QStringLiteral("TFLogin"),
                    QStringLiteral("BtnConfirmarClick"), [this] { confirma(); });
     connect(BtnCancelar, &QPushButton::clicked, this, &TFLogin::reject);
+    connectGuarded(PngBitBtn1, &QPushButton::clicked, this, QStringLiteral("TFLogin"),
+                   QStringLiteral("PngBitBtn1Click"), [] {
+                       if (const auto& chama = suporteRegistrado())
+                           chama();
+                   });
     connectGuarded(Timer1, &QTimer::timeout, this, QStringLiteral("TFLogin"), QStringLiteral("Timer1Timer"),
                    [this] { entraSozinho(); });
 }

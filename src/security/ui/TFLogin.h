@@ -3,6 +3,7 @@
 #include "dialogs/ModalDialog.h"
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ public:
     QLineEdit* EdtSenha;
     QPushButton* BtnConfirmar;
     QPushButton* BtnCancelar;
-    QPushButton* PngBitBtn1; // remote support: not offered by this program, kept disabled
+    QPushButton* PngBitBtn1; // remote support: enabled when RegistraSuporteLogin gave it a call
     // Fires once, 3000 ms after showing, when a user name and password are remembered.
     QTimer* Timer1;
 
@@ -49,3 +50,7 @@ private:
     bool m_mostrado = false;
     bool m_preparado = false;
 };
+
+// The forms register the "Suporte" call (ChamaSuporte) at start-up; nullptr removes it. Login
+// windows made meanwhile offer the button.
+void RegistraSuporteLogin(std::function<void()> chamaSuporte);

@@ -1,0 +1,22 @@
+#include "platform/net/TlsConfiguration.h"
+
+#include <QFile>
+#include <QList>
+#include <QSslCertificate>
+
+QSslConfiguration verifiedTlsConfiguration(const QString& caFile, bool* caRead)
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QList<QSslCertificate> extras;
+    if (!caFile.isEmpty()) {
+        QFile file(caFile);
+        if (file.open(QIODevice::ReadOnly))
+            extras = QSslCertificate::fromDevice(&file, QSsl::Pem);
+        ssl.addCaCertificates(extras);
+    }
+    if (caRead)
+        *caRead = caFile.isEmpty() || !extras.isEmpty();
+    return ssl;
+}
