@@ -6,10 +6,11 @@
 
 namespace {
 
-// The shop reads money the Brazilian way whatever the machine's locale.
+// The shop reads money the Brazilian way whatever the machine's locale; the no-break space
+// keeps "R$" with its value when a line wraps.
 QString dinheiro(double valor)
 {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
+    return QStringLiteral("R$\u00A0") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
 }
 
 // Before its details arrive an order has no display id; its iFood id still tells it apart.

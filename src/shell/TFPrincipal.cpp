@@ -22,6 +22,7 @@
 
 namespace {
 const QString kUnidade = QStringLiteral("TFPrincipal");
+const int kLinhasNovoPedido = 3;
 
 QFont fonteTahoma(int pixels, bool bold)
 {
@@ -263,7 +264,13 @@ void TFPrincipal::setAlerta(OrderAlert* alerta)
 
 void TFPrincipal::ExibeNovoPedido(const QString& titulo, const QString& texto)
 {
-    lbNovoPedido->setText(titulo + QLatin1Char('\n') + texto);
+    // The window has room for a few orders; the tray's notification lists them all.
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    if (linhas.size() > kLinhasNovoPedido) {
+        linhas.resize(kLinhasNovoPedido);
+        linhas.last() = QStringLiteral("…");
+    }
+    lbNovoPedido->setText(titulo + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')));
     lbNovoPedido->show();
     if (RxTrayIcon1) {
         RxTrayIcon1->showMessage(titulo, texto, QSystemTrayIcon::Information, int(OrderAlert::kRepeatMs));

@@ -59,7 +59,7 @@ struct Programa
 // The notification's text as the stored document gives it.
 QString textoEsperado(const QJsonObject& pedido)
 {
-    return QStringLiteral("Novo pedido iFood #%1\n%2 - R$ %3")
+    return QStringLiteral("Novo pedido iFood #%1\n%2 - R$\u00A0%3")
         .arg(pedido["displayId"].toString(), pedido["customer"].toObject()["name"].toString(),
              QLocale(QLocale::Portuguese, QLocale::Brazil)
                  .toString(pedido["total"].toObject()["orderAmount"].toDouble(), 'f', 2));
@@ -103,6 +103,7 @@ private slots:
         QTest::addColumn<int>("recusados");
         QTest::newRow("um pedido") << 1 << 0;
         QTest::newRow("dois juntos") << 2 << 0;
+        QTest::newRow("cinco juntos") << 5 << 0;
         QTest::newRow("linha recusada") << 0 << 1;
         QTest::newRow("um gravado, um recusado") << 1 << 1;
     }
@@ -134,8 +135,11 @@ private slots:
         } else {
             const QStringList linhas = p.aviso().split(QLatin1Char('\n'));
             QCOMPARE(linhas.value(0), QStringLiteral("%1 novos pedidos iFood").arg(aceitos));
-            QCOMPARE(linhas.size(), aceitos + 1);
-            for (const QString& id : ids)
+            // The window lists three orders at most; the tray's notification lists them all.
+            QCOMPARE(linhas.size(), std::min(aceitos, 3) + 1);
+            if (aceitos > 3)
+                QCOMPARE(linhas.last(), QStringLiteral("…"));
+            for (const QString& id : ids.mid(0, aceitos > 3 ? 2 : aceitos))
                 QVERIFY(p.aviso().contains(QLatin1Char('#') +
                                            c->sim().orderDocument(id)["displayId"].toString() +
                                            QLatin1Char(' ')));
