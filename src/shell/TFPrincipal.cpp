@@ -277,11 +277,16 @@ void TFPrincipal::ExibeNovoPedido(const QString& titulo, const QString& texto)
         return;
     }
     m_trazendo = true;
+    trazParaFrente();
+    m_trazendo = false;
+}
+
+void TFPrincipal::trazParaFrente()
+{
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    m_trazendo = false;
 }
 
 void TFPrincipal::pedidoVisto()
@@ -312,8 +317,5 @@ void TFPrincipal::AppEvents1Minimize()
 void TFPrincipal::RxTrayIcon1DblClick()
 {
     pedidoVisto();
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
+    trazParaFrente();
 }

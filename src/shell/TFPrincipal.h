@@ -73,6 +73,8 @@ private:
     void mostraBotaoAtivar();
 
     void pedidoVisto();
+    // Normal, on top and active.
+    void trazParaFrente();
 
     IntegracaoIfood* m_integracao;
     OrderAlert* m_alerta = nullptr;

@@ -145,8 +145,9 @@ private slots:
                                            QLatin1Char(' ')));
             QCOMPARE(sons, 1);
         }
-        // Without a tray the window came to the front for it.
+        // Without a tray the window came to the front for it, which is no look by the user.
         QCOMPARE(p.janela->isMinimized(), aceitos == 0);
+        QCOMPARE(p.janela->alerta()->pending(), aceitos > 0);
 
         if (recusados == 0)
             return;
