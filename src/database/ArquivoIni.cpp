@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 
 namespace {
 const char* const kAppName = "QuorvaneRetaguarda";
@@ -126,6 +127,19 @@ QUrl ArquivoIni::ifoodUrl() const
 QString ArquivoIni::ifoodCaFile() const
 {
     return ler(QStringLiteral("ifood"), QStringLiteral("cafile"), {});
+}
+
+ConfiguracaoAlerta ArquivoIni::ifoodAlerta() const
+{
+    const QString secao = QStringLiteral("ifood");
+    ConfiguracaoAlerta alerta;
+    alerta.ligado = ler(secao, QStringLiteral("alerta"), {}).trimmed() != QLatin1String("0");
+    alerta.som = ler(secao, QStringLiteral("som"), {}).trimmed();
+    bool numero = false;
+    const int volume = ler(secao, QStringLiteral("volume"), {}).trimmed().toInt(&numero);
+    if (numero)
+        alerta.volume = std::clamp(volume, 0, 100);
+    return alerta;
 }
 
 ConfiguracaoEmail ArquivoIni::email() const

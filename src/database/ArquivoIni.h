@@ -49,6 +49,14 @@ struct ConfiguracaoEmail
     QString cafile;    // PEM file of extra certificate authorities, for a server with a private one
 };
 
+// [ifood] alerta, som, volume: how a new order is announced.
+struct ConfiguracaoAlerta
+{
+    bool ligado = true; // alerta=0 turns the notification and its sound off
+    QString som;        // a WAV file; empty: the program's own tone
+    int volume = 100;   // 0 to 100
+};
+
 // The local settings of one installation: arquivo.ini beside the executable, never created
 // or cached here (each read goes to the file), with defaults.ini beside it supplying the
 // suite's shared values, such as the default database password. Both are Windows INI files
@@ -74,6 +82,8 @@ public:
 
     QUrl ifoodUrl() const;       // [ifood] url: the Merchant API's base address
     QString ifoodCaFile() const; // [ifood] cafile: an extra trusted CA, for tests against a local server
+    // A volume that is not a number is the full one; one out of range is brought into it.
+    ConfiguracaoAlerta ifoodAlerta() const;
 
     // Throws ConfiguracaoAusente for a key neither file gives, ConfiguracaoInvalida for a port
     // that is not a number from 1 to 65535.

@@ -13,6 +13,7 @@ FrenteTrabalhadorIfood::FrenteTrabalhadorIfood(const ConnectionSettings& banco,
 {
     qRegisterMetaType<StatusLojaTela>();
     qRegisterMetaType<CodigoUsuario>();
+    qRegisterMetaType<QList<PedidoNovo>>();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("ifood"));
     m_trabalhador = new TrabalhadorIfood(banco, configuracao, m_encerrando);
@@ -25,6 +26,7 @@ FrenteTrabalhadorIfood::FrenteTrabalhadorIfood(const ConnectionSettings& banco,
     connect(m_trabalhador, &TrabalhadorIfood::emExecucao, this, &IntegracaoIfood::emExecucao);
     connect(m_trabalhador, &TrabalhadorIfood::falhaInicio, this, &IntegracaoIfood::falhaInicio);
     connect(m_trabalhador, &TrabalhadorIfood::statusLoja, this, &IntegracaoIfood::statusLoja);
+    connect(m_trabalhador, &TrabalhadorIfood::pedidosNovos, this, &IntegracaoIfood::pedidosNovos);
     connect(m_trabalhador, &TrabalhadorIfood::pollingConcluido, this,
             &FrenteTrabalhadorIfood::pollingConcluido);
     connect(m_trabalhador, &TrabalhadorIfood::aguardandoIfood, this,

@@ -36,7 +36,9 @@ const QString kUpsert = QStringLiteral(
     "displayid = case when excluded.pedido is not null and coalesce(btrim(p.pedido), '') = '' "
     "then excluded.displayid else p.displayid end, "
     "datahorapedido = case when excluded.pedido is not null and coalesce(btrim(p.pedido), '') = '' "
-    "then excluded.datahorapedido else p.datahorapedido end");
+    "then excluded.datahorapedido else p.datahorapedido end "
+    // A row this statement inserted has no deleting or locking transaction yet.
+    "returning (p.xmax = 0)");
 
 // Without the unique index (its update found the table holding duplicates) every row of the
 // order is updated, and a row is inserted only when there was none.
@@ -51,10 +53,11 @@ const QString kSemIndice = QStringLiteral(
     "then :displayid else p.displayid end, "
     "datahorapedido = case when :pedido::text is not null and coalesce(btrim(p.pedido), '') = '' "
     "then :datahorapedido else p.datahorapedido end "
-    "where p.orderid = :orderid returning 1) "
-    "insert into polling (orderid, code, fullcode, pedido, tipo, displayid, datahorapedido) "
+    "where p.orderid = :orderid returning 1), "
+    "inserida as (insert into polling (orderid, code, fullcode, pedido, tipo, displayid, datahorapedido) "
     "select :orderid, :code, :fullcode, :pedido, :tipo, :displayid, :datahorapedido "
-    "where not exists (select 1 from alteradas)");
+    "where not exists (select 1 from alteradas) returning 1) "
+    "select exists (select 1 from inserida)");
 
 const QString kCompleta = QStringLiteral(
     "update polling set pedido = :pedido, tipo = :tipo, displayid = :displayid, "
@@ -147,13 +150,13 @@ QVariantMap GravacaoPolling::parametros(const Linha& linha)
     return p;
 }
 
-void GravacaoPolling::grava(const Linha& linha)
+bool GravacaoPolling::grava(const Linha& linha)
 {
     const QVariantMap p = parametros(linha);
     for (int tentativa = 0;; ++tentativa) {
         try {
-            m_conexao.preparedQuery(m_orderIdUnico ? kUpsert : kSemIndice, p);
-            return;
+            QSqlQuery& q = m_conexao.preparedQuery(m_orderIdUnico ? kUpsert : kSemIndice, p);
+            return q.next() && q.value(0).toBool();
         } catch (const DbError& e) {
             // The index was dropped, or made again, since it was looked up.
             const bool outraForma = e.sqlState() == (m_orderIdUnico ? kSemIndiceUnico : kDuplicado);

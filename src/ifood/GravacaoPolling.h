@@ -46,8 +46,8 @@ public:
         // Written only while the row has no document; none: left as they are.
         std::optional<Documento> documento;
     };
-    // Inserts the order's row or updates it, in one statement.
-    void grava(const Linha& linha);
+    // Inserts the order's row or updates it, in one statement. True when the row is new.
+    bool grava(const Linha& linha);
     // Fills the document columns of the order's row while it still lacks the document. False when
     // no row was changed.
     bool completa(const QString& orderId, const Documento& documento);

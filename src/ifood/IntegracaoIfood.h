@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,15 @@ struct StatusLojaTela
     QString motivo;    // lbMotivo
     QString cor;       // colour name of both labels, e.g. "green"
     QString mensagens; // mMensagens, the validation blocks
+};
+
+// An order whose `polling` row was just inserted, as its stored document tells it.
+struct PedidoNovo
+{
+    QString orderId;
+    QString displayId; // empty while the order's details could not be had
+    QString cliente;
+    double total = 0;
 };
 
 // The iFood integration as the main window sees it. The work runs elsewhere (a worker thread);
@@ -43,4 +54,8 @@ signals:
     void falhaInicio(const QString& mensagem);
     // A new store status to show.
     void statusLoja(const StatusLojaTela& tela);
+    // Orders stored as new rows in one polling cycle; an order whose row failed is not among them.
+    void pedidosNovos(const QList<PedidoNovo>& pedidos);
 };
+
+Q_DECLARE_METATYPE(PedidoNovo)

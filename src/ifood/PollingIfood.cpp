@@ -66,6 +66,17 @@ GravacaoPolling::Documento documentoRecusado(const QString& texto, const QJsonOb
             lido("createdAt").CreatedAt()};
 }
 
+// What announces a new row: its display id, and the customer and total of its document.
+PedidoNovo pedidoNovo(const GravacaoPolling::Linha& linha)
+{
+    PedidoNovo novo{linha.orderId, linha.documento->displayId, {}, 0};
+    if (const std::optional<TiPedido> pedido = TiPedido::fromJson(linha.documento->pedido)) {
+        novo.cliente = pedido->Cliente() ? pedido->Cliente()->Nome() : QString();
+        novo.total = pedido->TotalPedido();
+    }
+    return novo;
+}
+
 // The row of an order whose details could not be had: an order built from nothing.
 GravacaoPolling::Documento semDetalhes()
 {
@@ -238,7 +249,9 @@ PollingIfood::Resultado PollingIfood::GravaPedido(const EventosPedido& pedido, b
     if (cancelado())
         return Resultado::Parar;
     try {
-        m_gravacao.grava(linha);
+        // Only a row the database took is announced, never the event alone.
+        if (m_gravacao.grava(linha) && linha.documento)
+            m_novos.append(pedidoNovo(linha));
     } catch (const DbError& e) {
         return FalhaGravacao(pedido.chave, e, false);
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ifood/GravacaoPolling.h"
+#include "ifood/IntegracaoIfood.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class DbError;
 class TCIfood;
@@ -30,6 +32,9 @@ public:
     // The order's JSON and the columns read from it; nullopt when the details cannot be had yet
     // (a failed request, or an answer that is not a JSON object).
     std::optional<GravacaoPolling::Documento> ObterPedido(const QString& orderId);
+
+    // The orders whose rows the cycles since the last call inserted, and forgets them.
+    QList<PedidoNovo> retiraPedidosNovos() { return std::exchange(m_novos, {}); }
 
     // Orders whose row waits for another details request.
     QStringList pedidosAguardando() const { return m_reprises.keys(); }
@@ -75,6 +80,7 @@ private:
     GravacaoPolling m_gravacao;
     QHash<QString, Reprise> m_reprises;  // details to fetch again, by the table's orderid
     QHash<QString, Reprise> m_gravacoes; // rows to write again, by the table's orderid
+    QList<PedidoNovo> m_novos;           // inserted, not yet announced
     bool m_pendentesCarregados = false;
     bool m_semRede = false;  // a request of this cycle got no answer (time-out, network)
     int m_tempoEsgotado = 0; // statements of this cycle ended by the lock or statement time-out

@@ -215,6 +215,9 @@ void TrabalhadorIfood::executaAtivacao()
 void TrabalhadorIfood::executaPolling()
 {
     m_polling->ExecutaPolling();
+    const QList<PedidoNovo> novos = m_polling->retiraPedidosNovos();
+    if (!novos.isEmpty())
+        emit pedidosNovos(novos);
     // A refused token stops polling for the rest of the run.
     if (!encerrando() && !m_ifood->autorizacaoRevogada())
         m_tmPolling->start();

@@ -47,6 +47,7 @@ signals:
     void codigoUsuario(const CodigoUsuario& codigo);
     void ativacaoTerminada(bool gravada);
     void pollingConcluido();
+    void pedidosNovos(const QList<PedidoNovo>& pedidos);
     // The start found iFood unreachable and runs again after `esperaMs`; the stored
     // authorization is kept.
     void aguardandoIfood(int esperaMs);

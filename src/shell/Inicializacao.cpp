@@ -19,7 +19,9 @@
 #include "reports/UCRelatorio.h"
 #include "security/ui/TFADM.h"
 #include "security/ui/TFLogin.h"
+#include "shell/OrderAlert.h"
 #include "shell/ProgressoJanela.h"
+#include "shell/SoundEffectAlert.h"
 #include "shell/TFPrincipal.h"
 
 #include <QApplication>
@@ -81,6 +83,13 @@ IntegracaoIfood* criaIntegracaoPadrao(const QString& pasta)
         return true;
     });
     return integracao;
+}
+
+// The new-order notification as arquivo.ini sets it; none with alerta=0.
+OrderAlert* criaAlerta(const QString& pasta)
+{
+    const ConfiguracaoAlerta cfg = ArquivoIni(pasta).ifoodAlerta();
+    return cfg.ligado ? new OrderAlert(std::make_unique<SoundEffectAlert>(cfg.som, cfg.volume)) : nullptr;
 }
 
 // Runs the login; true when a user logged in.
@@ -174,6 +183,7 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     std::unique_ptr<IntegracaoIfood> integracao(opcoes.criaIntegracao ? opcoes.criaIntegracao()
                                                                       : criaIntegracaoPadrao(opcoes.pasta));
     TFPrincipal principal(integracao.get());
+    principal.setAlerta(opcoes.criaAlerta ? opcoes.criaAlerta() : criaAlerta(opcoes.pasta));
     QObject::connect(&principal, &TFPrincipal::fechado, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     principal.show();
     if (opcoes.aoMostrarPrincipal)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class IntegracaoIfood;
+class OrderAlert;
 
 struct OpcoesInicializacao
 {
@@ -16,6 +17,9 @@ struct OpcoesInicializacao
     // Builds the iFood integration once a user has logged in; by default the worker that
     // talks to the iFood Merchant API named in arquivo.ini.
     std::function<IntegracaoIfood*()> criaIntegracao;
+    // Builds the new-order notification; by default the one arquivo.ini sets, with its sound
+    // through Qt Multimedia (none with [ifood] alerta=0).
+    std::function<OrderAlert*()> criaAlerta;
     // Keep the dialog provider already installed (tests script the answers); by default
     // the real alert and input windows are plugged in.
     bool manterDialogos = false;

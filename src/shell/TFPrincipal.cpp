@@ -7,7 +7,9 @@
 #include "modules/cidade/UCCidade.h"
 #include "modules/emitente/UCEmitente.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
+#include "shell/OrderAlert.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 
 namespace {
 const QString kUnidade = QStringLiteral("TFPrincipal");
+const int kLinhasNovoPedido = 3;
 
 QFont fonteTahoma(int pixels, bool bold)
 {
@@ -128,6 +131,13 @@ void TFPrincipal::montaTela()
     coluna->setContentsMargins(0, 0, 0, 0);
     Label2 = rotuloCentrado(QStringLiteral("IFOOD"), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
+    lbNovoPedido = new QLabel(Panel1);
+    lbNovoPedido->setObjectName(QStringLiteral("lbNovoPedido"));
+    lbNovoPedido->setTextFormat(Qt::PlainText); // the customer's name comes from iFood
+    lbNovoPedido->setAlignment(Qt::AlignCenter);
+    lbNovoPedido->setWordWrap(true);
+    lbNovoPedido->setFont(fonteTahoma(13, true));
+    lbNovoPedido->hide();
     btnAtivarIfood = new QPushButton(QStringLiteral("Ativar Api"), Panel1);
     btnAtivarIfood->setObjectName(QStringLiteral("btnAtivarIfood"));
     btnAtivarIfood->hide();
@@ -146,6 +156,7 @@ void TFPrincipal::montaTela()
     mMensagens->setFixedHeight(366);
 
     coluna->addWidget(Label2);
+    coluna->addWidget(lbNovoPedido);
     coluna->addWidget(btnAtivarIfood);
     coluna->addWidget(lbStatus);
     coluna->addWidget(lbMotivo);
@@ -169,6 +180,7 @@ void TFPrincipal::montaBandeja()
         if (reason == QSystemTrayIcon::DoubleClick)
             RxTrayIcon1DblClick();
     });
+    connect(RxTrayIcon1, &QSystemTrayIcon::messageClicked, this, [this] { RxTrayIcon1DblClick(); });
     RxTrayIcon1->show();
 }
 
@@ -227,8 +239,69 @@ void TFPrincipal::closeEvent(QCloseEvent* event)
 void TFPrincipal::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && RxTrayIcon1)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized() && RxTrayIcon1)
         AppEvents1Minimize();
+    // Restored from the task bar by the user: the order was seen.
+    else if (!isMinimized() && !m_trazendo &&
+             static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+        pedidoVisto();
+}
+
+void TFPrincipal::setAlerta(OrderAlert* alerta)
+{
+    delete m_alerta;
+    m_alerta = alerta;
+    if (!m_alerta)
+        return;
+    m_alerta->setParent(this);
+    connect(m_integracao, &IntegracaoIfood::pedidosNovos, m_alerta, &OrderAlert::announce);
+    connect(m_alerta, &OrderAlert::announced, this, &TFPrincipal::ExibeNovoPedido);
+    // A click or a key anywhere in the window means someone is looking at it.
+    qApp->installEventFilter(this);
+}
+
+void TFPrincipal::ExibeNovoPedido(const QString& titulo, const QString& texto)
+{
+    // The window has room for a few orders; the tray's notification lists them all.
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    if (linhas.size() > kLinhasNovoPedido) {
+        linhas.resize(kLinhasNovoPedido);
+        linhas.last() = QStringLiteral("…");
+    }
+    lbNovoPedido->setText(titulo + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')));
+    lbNovoPedido->show();
+    if (RxTrayIcon1) {
+        RxTrayIcon1->showMessage(titulo, texto, QSystemTrayIcon::Information, int(OrderAlert::kRepeatMs));
+        return;
+    }
+    m_trazendo = true;
+    trazParaFrente();
+    m_trazendo = false;
+}
+
+void TFPrincipal::trazParaFrente()
+{
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void TFPrincipal::pedidoVisto()
+{
+    if (m_alerta)
+        m_alerta->seen();
+}
+
+bool TFPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type tipo = event->type();
+    if ((tipo == QEvent::MouseButtonPress || tipo == QEvent::KeyPress) && m_alerta && m_alerta->pending() &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        pedidoVisto();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFPrincipal::AppEvents1Minimize()
@@ -243,8 +316,6 @@ void TFPrincipal::AppEvents1Minimize()
 
 void TFPrincipal::RxTrayIcon1DblClick()
 {
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
+    pedidoVisto();
+    trazParaFrente();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class OrderAlert;
 class QAction;
 class QLabel;
 class QPlainTextEdit;
@@ -31,10 +32,18 @@ public:
     // Double click on the tray icon: the window comes back, normal and in front.
     void RxTrayIcon1DblClick();
 
+    // New orders stored by the integration are announced through `alerta` (owned from here on).
+    void setAlerta(OrderAlert* alerta);
+    OrderAlert* alerta() const { return m_alerta; }
+    // Shows a new-order notification: in the window, and in the tray or, without one, by
+    // bringing the window to the front.
+    void ExibeNovoPedido(const QString& titulo, const QString& texto);
+
     QAction* Minimizar1 = nullptr;
     QAction* Sair1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* lbNovoPedido = nullptr;
     QPushButton* btnAtivarIfood = nullptr;
     QLabel* lbStatus = nullptr;
     QLabel* lbMotivo = nullptr;
@@ -53,6 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void montaTela();
@@ -62,6 +72,12 @@ private:
     void tmAtivaAppTimer();
     void mostraBotaoAtivar();
 
+    void pedidoVisto();
+    // Normal, on top and active.
+    void trazParaFrente();
+
     IntegracaoIfood* m_integracao;
+    OrderAlert* m_alerta = nullptr;
     bool m_fechando = false;
+    bool m_trazendo = false; // the window is coming forward for an order, not by the user's hand
 };

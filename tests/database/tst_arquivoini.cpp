@@ -131,6 +131,35 @@ private slots:
     }
 
     // defaults.ini as the suite writes it: Windows-1252 and CR LF too.
+    void alertaKeys_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<bool>("ligado");
+        QTest::addColumn<QString>("som");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("absent") << QByteArray("[bd]\nhost=x\n") << true << "" << 100;
+        QTest::newRow("off") << QByteArray("[IFOOD]\nAlerta = 0\n") << false << "" << 100;
+        QTest::newRow("on") << QByteArray("[ifood]\nalerta=1\n") << true << "" << 100;
+        QTest::newRow("file and volume")
+            << QByteArray("[ifood]\nsom=C:\\Som\\sino.wav\nvolume=40\n") << true << "C:\\Som\\sino.wav" << 40;
+        QTest::newRow("volume above") << QByteArray("[ifood]\nvolume=250\n") << true << "" << 100;
+        QTest::newRow("volume below") << QByteArray("[ifood]\nvolume=-3\n") << true << "" << 0;
+        QTest::newRow("volume not a number") << QByteArray("[ifood]\nvolume=alto\n") << true << "" << 100;
+    }
+    void alertaKeys()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(bool, ligado);
+        QFETCH(QString, som);
+        QFETCH(int, volume);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"), arquivo);
+        const ConfiguracaoAlerta alerta = ArquivoIni(dir.path()).ifoodAlerta();
+        QCOMPARE(alerta.ligado, ligado);
+        QCOMPARE(alerta.som, som);
+        QCOMPARE(alerta.volume, volume);
+    }
+
     void defaultsIniIsReadAsWindowsDoes()
     {
         TempAppDir dir;

@@ -297,6 +297,33 @@ private slots:
         QVERIFY(c.sim().pendingEventIds().isEmpty());
     }
 
+    // Whether a write inserted the order's row, which is what announces a new order, with and
+    // without the unique index: a row written again, or completed with its document, is not new.
+    void gravaDizSeALinhaENova_data()
+    {
+        QTest::addColumn<bool>("comIndice");
+        QTest::newRow("com índice único") << true;
+        QTest::newRow("sem índice único") << false;
+    }
+    void gravaDizSeALinhaENova()
+    {
+        QFETCH(bool, comIndice);
+        CenarioIfood& c = cenario();
+        if (!comIndice)
+            c.admin().exec(QStringLiteral("drop index uqpolling_orderid"));
+        IfoodNaThread t(c);
+        GravacaoPolling gravacao(t.dm.conexao());
+        gravacao.le();
+        GravacaoPolling::Linha linha{QStringLiteral("p-1"), QStringLiteral("PLC"), QStringLiteral("PLACED"),
+                                     GravacaoPolling::Documento{QString(), QStringLiteral("BALCAO"), {}, {}}};
+        QVERIFY(gravacao.grava(linha));
+        QVERIFY(!gravacao.grava(linha));
+        linha.documento->pedido = QStringLiteral("{\"id\":\"p-1\"}");
+        QVERIFY(!gravacao.grava(linha));
+        QCOMPARE(c.quantasLinhas(QStringLiteral("p-1")), 1);
+        QCOMPARE(c.polling().value(QStringLiteral("p-1"))["pedido"].toString(), linha.documento->pedido);
+    }
+
     // A database where the unique index on orderid could not be made (the table already held
     // duplicates), or lost it while the program runs: every row of an order is updated, and a new
     // order still gets one row.
@@ -314,6 +341,7 @@ private slots:
         if (removidoDepois) {
             c.novoPedido();
             p.ciclo();
+            QCOMPARE(p.polling.retiraPedidosNovos().size(), 1);
         }
         c.admin().exec(QStringLiteral("drop index uqpolling_orderid"));
         const QString duplicado = c.novoPedido();
@@ -324,9 +352,15 @@ private slots:
         const QString novo = c.novoPedido();
         c.sim().clearRecords();
         p.ciclo();
+        // Only the order that got a row of its own is new.
+        const QList<PedidoNovo> novos = p.polling.retiraPedidosNovos();
+        QCOMPARE(novos.size(), 1);
+        QCOMPARE(novos.first().orderId, novo);
+        QCOMPARE(novos.first().displayId, c.sim().orderDocument(novo)["displayId"].toString());
         c.novoEvento(novo, OrderStage::Confirmed);
         c.novoEvento(duplicado, OrderStage::Confirmed);
         p.ciclo();
+        QVERIFY(p.polling.retiraPedidosNovos().isEmpty());
         QCOMPARE(c.quantasLinhas(novo), 1);
         QCOMPARE(objeto(c.polling().value(novo)["pedido"].toString()), c.sim().orderDocument(novo));
         QCOMPARE(c.quantasLinhas(duplicado), 2);

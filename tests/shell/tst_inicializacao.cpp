@@ -150,13 +150,16 @@ private slots:
         TestDatabase db(TestDatabase::Template::Current);
         TempAppDir dir;
         dir.write(QStringLiteral("arquivo.ini"),
-                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")));
+                  arquivoIniTeste(db.name(), QStringLiteral("usuario=admin\nsenha=admin")) +
+                      "[ifood]\nalerta=0\n");
         dir.write(QStringLiteral("defaults.ini"), "[dadosbanco]\r\nsenha=x\r\n[ifood]\r\nclientsecret=y\r\n");
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(true).answerAlerta(true);
         OpcoesInicializacao o = opcoesDeTeste(dir);
         bool botaoVisivel = true;
+        bool comAlerta = true;
         o.aoMostrarPrincipal = [&](TFPrincipal& p) {
+            comAlerta = p.alerta() != nullptr;
             p.tmAtivaApp.setInterval(50);
             auto* espera = new QTimer(&p);
             espera->start(50);
@@ -170,6 +173,7 @@ private slots:
         };
         QCOMPARE(ExecutaPrograma(o), 0);
         QVERIFY(!botaoVisivel);
+        QVERIFY(!comAlerta); // [ifood] alerta=0
         const QStringList textos = dialogos.alertTexts();
         QCOMPARE(textos.size(), 2);
         QVERIFY2(
@@ -213,10 +217,11 @@ private slots:
         QString titulo, status, motivo;
         bool botaoVisivel = false, abertaAposNao = false;
         int tentativas = 0;
-        bool contato = false;
+        bool contato = false, comAlerta = false;
         o.aoMostrarPrincipal = [&](TFPrincipal& p) {
             p.tmAtivaApp.setInterval(50);
             titulo = p.windowTitle();
+            comAlerta = p.alerta() != nullptr;
             contato = AcaoListaRegistrada(AcaoLista::Contato);
             // Waits for the integration's start to end (the worker reads the database first).
             auto* espera = new QTimer(&p);
@@ -235,6 +240,7 @@ private slots:
         };
         QCOMPARE(ExecutaPrograma(o), 0);
         QCOMPARE(titulo, QStringLiteral("Integração - V: 11"));
+        QVERIFY(comAlerta); // on unless arquivo.ini turns it off
         // The lists' "Contato" opens the suggestion window while the program runs.
         QVERIFY(contato);
         QVERIFY(!AcaoListaRegistrada(AcaoLista::Contato));
