@@ -53,7 +53,7 @@ QString arquivoIni()
 class Execucao : public QObject
 {
 public:
-    explicit Execucao(const ConfiguracaoIfood& configuracao)
+    Execucao(const ConfiguracaoIfood& configuracao, TerminationSignals& sinais)
         : m_integracao(DMConexao().DBPostgres().settings(), configuracao)
     {
         connect(&m_integracao, &IntegracaoIfood::falhaAbertura, this, [this](const QString& mensagem) {
@@ -81,7 +81,7 @@ public:
             informa(TituloPedidosNovos(pedidos) + QStringLiteral(": ") +
                     TextoPedidosNovos(pedidos).replace(QLatin1Char('\n'), QStringLiteral("; ")));
         });
-        connect(&m_sinais, &TerminationSignals::received, this, [this](int sinal) {
+        connect(&sinais, &TerminationSignals::received, this, [this](int sinal) {
             informa(QStringLiteral("Encerrando (%1)").arg(QString::fromLocal8Bit(strsignal(sinal))));
             sai(ServicoEncerrado);
         });
@@ -89,9 +89,6 @@ public:
 
     int executa()
     {
-        // A signal that came during the login is honoured now.
-        if (TerminationSignals::requested())
-            return ServicoEncerrado;
         QTimer::singleShot(0, &m_integracao, &IntegracaoIfood::iniciar);
         return QCoreApplication::exec();
     }
@@ -114,7 +111,6 @@ private:
         QCoreApplication::exit(saida);
     }
 
-    TerminationSignals m_sinais;
     FrenteTrabalhadorIfood m_integracao;
     QString m_ultimoStatus;
 };
@@ -181,6 +177,9 @@ int ExecutaServico(const OpcoesServico& opcoes)
         ErrorLog::instance().setEchoToStandardError(false);
     });
 
+    // From the start, so that a stop asked for during the login ends the program after its step.
+    TerminationSignals sinais;
+
     // Two services of one user would only take turns at the store's lock.
     SingleInstance instancia(QStringLiteral("QuorvaneIntegracaoServico"), opcoes.pastaInstancia);
     if (!instancia.tryAcquire())
@@ -192,6 +191,8 @@ int ExecutaServico(const OpcoesServico& opcoes)
     CriaModulosDados(opcoes.pasta);
     if (const int saida = entra())
         return saida;
+    if (TerminationSignals::requested())
+        return ServicoEncerrado;
 
     ConfiguracaoIfood configuracao;
     try {
@@ -200,6 +201,6 @@ int ExecutaServico(const OpcoesServico& opcoes)
         return termina(ServicoPrecisaPessoa, e.mensagem(), QStringLiteral("ConfiguracaoIfood"));
     }
     configuracao.esperaEncerramentoMs = kEsperaEncerramentoMs;
-    Execucao execucao(configuracao);
+    Execucao execucao(configuracao, sinais);
     return execucao.executa();
 }
