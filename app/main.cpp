@@ -1,9 +1,16 @@
+#include "service/ServicoIntegracao.h"
 #include "shell/Inicializacao.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // No display and no platform plugin: a back-office machine or a systemd unit.
+    if (ServicoPedido(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("QuorvaneIntegracao"));
+        return ExecutaServico();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvaneIntegracao"));
     return ExecutaPrograma();

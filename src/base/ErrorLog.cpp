@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace {
 
@@ -61,9 +62,16 @@ void ErrorLog::setClock(Clock clock)
     m_clock = std::move(clock);
 }
 
+void ErrorLog::setEchoToStandardError(bool echo)
+{
+    QMutexLocker lock(&m_mutex);
+    m_echo = echo;
+}
+
 void ErrorLog::reset()
 {
     QMutexLocker lock(&m_mutex);
+    m_echo = false;
     m_directory.clear();
     m_baseName.clear();
     m_locale.reset();
@@ -150,6 +158,11 @@ bool ErrorLog::write(const QString& modulo, const QString& tabela, const QString
                                      fileStamp(when) + QStringLiteral(".bmp"));
         // The local 8-bit encoding: the ANSI code page on Windows, UTF-8 on our Linux machines.
         const QByteArray bytes = formatEntry(when, foto, modulo, tabela, funcao, mensagem).toLocal8Bit();
+
+        if (m_echo)
+            fprintf(
+                stderr, "%s\n",
+                qPrintable(QStringLiteral("%1 %2/%3: %4").arg(when, modulo, funcao, mensagem.simplified())));
 
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

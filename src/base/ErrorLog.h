@@ -24,6 +24,8 @@ public:
     void setLocale(const QLocale& locale);
     // Unset (the default): the current local time.
     void setClock(Clock clock);
+    // Also writes each entry as one line to standard error (a program without windows).
+    void setEchoToStandardError(bool echo);
     // Back to the defaults above.
     void reset();
 
@@ -52,4 +54,5 @@ private:
     QString m_baseName;
     std::optional<QLocale> m_locale;
     Clock m_clock;
+    bool m_echo = false;
 };

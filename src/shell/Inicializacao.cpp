@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTranslator>
@@ -101,17 +100,9 @@ bool executaLogin()
 }
 } // namespace
 
-bool needsBrazilianLocale(const QString& systemLocaleName)
-{
-    // "C.UTF-8", "POSIX@euro": the name without codeset and modifier.
-    const QString nome = systemLocaleName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-    return nome.isEmpty() || nome == QLatin1String("C") || nome == QLatin1String("POSIX");
-}
-
 void PreparaAplicacao()
 {
-    if (needsBrazilianLocale(QLocale::system().name()))
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    AplicaLocaleBrasileiro();
     // Once per process, whatever the system's language: every other text is Portuguese.
     static QTranslator* textosQt = nullptr;
     if (!textosQt) {

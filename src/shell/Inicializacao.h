@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LocaleBrasileiro.h"
+
 #include <QString>
 #include <functional>
 
@@ -35,11 +37,6 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes = {});
 // Qt's own texts (context menus, standard buttons) in Brazilian Portuguese, like the program's,
 // and the Brazilian locale for dates and money when the system has none.
 void PreparaAplicacao();
-
-// Whether a system whose locale is named `systemLocaleName` (as QLocale::system().name() or the
-// environment gives it) has no locale of its own, C or POSIX as a fresh Debian leaves it, and the
-// program must read dates and money as pt_BR; a real locale, Brazilian or not, is kept.
-bool needsBrazilianLocale(const QString& systemLocaleName);
 
 // The title of the application and of the login window.
 QString TituloAplicacao();

@@ -24,9 +24,6 @@ public:
     explicit OrderAlert(std::unique_ptr<AlertSound> sound, Clock clock = {}, QObject* parent = nullptr);
     ~OrderAlert() override;
 
-    static QString title(const QList<PedidoNovo>& pedidos);
-    static QString body(const QList<PedidoNovo>& pedidos);
-
     void announce(const QList<PedidoNovo>& pedidos);
     // The main window was opened or the notification clicked: the sound stops repeating.
     void seen();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ifood/IntegracaoIfood.h"
+
+#include <QList>
+#include <QString>
+
+// The words that announce orders stored together: "Novo pedido iFood #<displayId>" for one,
+// their count for several.
+QString TituloPedidosNovos(const QList<PedidoNovo>& pedidos);
+// One line per order: its number (when several), the customer and the total in reais.
+QString TextoPedidosNovos(const QList<PedidoNovo>& pedidos);
