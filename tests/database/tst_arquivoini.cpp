@@ -1,5 +1,6 @@
 #include "TempAppDir.h"
 #include "database/ArquivoIni.h"
+#include "platform/os/AppFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,19 @@ private slots:
         QCOMPARE(ini.senhaBanco(),
                  ArquivoIni::padrao(dir.path(), QStringLiteral("dadosbanco"), QStringLiteral("senha")));
         QCOMPARE(ini.ifoodUrl().scheme(), QStringLiteral("https"));
+    }
+
+    // A folder given holds both files; without one, each file is where AppFiles finds it.
+    void folderGivenOrLookedUp()
+    {
+        TempAppDir dir;
+        const ArquivoIni naPasta(dir.path());
+        QCOMPARE(naPasta.filePath(), dir.filePath(QStringLiteral("arquivo.ini")));
+        QCOMPARE(naPasta.defaultsPath(), dir.filePath(QStringLiteral("defaults.ini")));
+        const ArquivoIni procurado;
+        QCOMPARE(procurado.folder(), QString());
+        QCOMPARE(procurado.filePath(), AppFiles::arquivoIniPath());
+        QCOMPARE(procurado.defaultsPath(), AppFiles::defaultsIniPath());
     }
 
     // Files as the suite writes them, byte for byte.
