@@ -1,3 +1,4 @@
+#include "EnvironmentScope.h"
 #include "platform/os/AppFiles.h"
 
 #include <QDir>
@@ -8,29 +9,6 @@
 
 namespace {
 using Role = AppFiles::Role;
-
-// Sets an environment variable for the life of the object, then restores it.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
-    {
-        m_was = qEnvironmentVariableIsSet(name);
-        qputenv(name, value);
-    }
-    ~EnvironmentScope()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_was = false;
-};
 } // namespace
 
 class TestAppFiles : public QObject
