@@ -46,7 +46,8 @@ AppFiles::Locations AppFiles::resolve(const Folders& folders, Role role)
     else
         l.arquivoIni = ofRole;
 
-    const bool portable = l.arquivoIni == beside;
+    // A folder of the program's own keeps its log with it, when the log can be written there.
+    const bool portable = l.arquivoIni == beside && QFileInfo(folders.program).isWritable();
     const QFileInfo read(l.arquivoIni);
     l.arquivoIniToWrite = read.exists() && !read.isWritable() ? ofRole : l.arquivoIni;
 

@@ -11,8 +11,8 @@
 // own folder (the user's configuration folder, or /etc/quorvane-integracao for the service) when
 // it is there; else a read-only one beside the program; else none, and its path is the role's
 // own folder. defaults.ini: beside the program, else /etc/quorvane-integracao. The log: beside
-// the program when arquivo.ini was read from there, else the user's data folder (the service's
-// state folder), never beside a program in /usr.
+// the program when arquivo.ini was read from there and the folder is writable, else the user's
+// data folder (the service's state folder), never beside a program in /usr.
 class AppFiles
 {
 public:

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -16,7 +18,8 @@ class TestAppFiles : public QObject
     Q_OBJECT
 
 private slots:
-    // Which folder wins. Files are given as "folder/name", ":ro" for one this user may not write;
+    // Which folder wins. Files are given as "folder/name", ":ro" for one this user may not write,
+    // ":rodir" for one in a folder this user may not write;
     // the folders: program, system (/etc/quorvane-integracao), userConfig, userData, serviceState.
     void lookup_data()
     {
@@ -75,6 +78,11 @@ private slots:
             << "userConfig"
             << "program"
             << "program";
+        QTest::newRow("read-only program folder: its arquivo.ini, the log elsewhere")
+            << Role::User << QStringList{"program/arquivo.ini:rodir", "program/defaults.ini"} << "program"
+            << "program"
+            << "program"
+            << "userData";
         QTest::newRow("read-only beside the program, the user's saved")
             << Role::User << QStringList{"program/arquivo.ini:ro", "userConfig/arquivo.ini"} << "userConfig"
             << "userConfig"
@@ -91,7 +99,7 @@ private slots:
         QFETCH(QString, defaults);
         QFETCH(QString, log);
 
-        const bool readOnly = files.filter(QStringLiteral(":ro")).size() > 0;
+        const bool readOnly = !files.filter(QStringLiteral(":ro")).isEmpty();
         if (readOnly && ::geteuid() == 0)
             QSKIP("root may write any file: a read-only arquivo.ini needs an ordinary user");
 
@@ -106,16 +114,27 @@ private slots:
         f.serviceState = folder(QStringLiteral("serviceState"));
         for (const QString& key : {f.program, f.system, f.userConfig, f.userData, f.serviceState})
             QVERIFY(QDir().mkpath(key));
+        QStringList readOnlyFolders;
         for (QString file : files) {
-            const bool ro = file.endsWith(QStringLiteral(":ro"));
-            file.remove(QStringLiteral(":ro"));
+            const QString mark = file.section(QLatin1Char(':'), 1);
+            file = file.section(QLatin1Char(':'), 0, 0);
             QFile out(root.filePath(file));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write("[bd]\n");
             out.close();
-            if (ro)
+            if (mark == QLatin1String("ro"))
                 QVERIFY(out.setPermissions(QFileDevice::ReadOwner));
+            if (mark == QLatin1String("rodir"))
+                readOnlyFolders << QFileInfo(out).path();
         }
+        const QFileDevice::Permissions rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        for (const QString& dir : readOnlyFolders)
+            QVERIFY(QFile::setPermissions(dir, rx));
+        // QTemporaryDir must be able to empty them again.
+        const auto writable = qScopeGuard([&] {
+            for (const QString& dir : readOnlyFolders)
+                QFile::setPermissions(dir, rx | QFileDevice::WriteOwner);
+        });
 
         const AppFiles::Locations l = AppFiles::resolve(f, role);
         QCOMPARE(l.arquivoIni, root.filePath(arquivo + QStringLiteral("/arquivo.ini")));
