@@ -4,6 +4,7 @@
 #include "platform/os/AppFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -12,6 +13,11 @@ const char* const kAppName = "QuorvaneRetaguarda";
 QString textoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao, const QString& chave)
 {
     const QString valor = QStringLiteral("[%1] %2").arg(secao, chave);
+    // Installed, defaults.ini is for root and the service's group only.
+    if (!arquivoExiste && QFileInfo::exists(arquivo))
+        return QStringLiteral("Configuração incompleta: o arquivo %1 não pode ser lido por este usuário, e "
+                              "dele vem o valor %2.")
+            .arg(QDir::toNativeSeparators(arquivo), valor);
     return arquivoExiste
                ? QStringLiteral("Configuração incompleta: %1 não tem o valor %2.")
                      .arg(QDir::toNativeSeparators(arquivo), valor)

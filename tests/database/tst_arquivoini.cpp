@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 const QString kSemArquivo = QStringLiteral("(sem arquivo)");
@@ -191,14 +192,18 @@ private slots:
         QTest::addColumn<QByteArray>("arquivo");
         QTest::addColumn<QString>("defaults"); // kSemArquivo: no defaults.ini
         QTest::addColumn<bool>("existe");
-        QTest::newRow("no defaults.ini") << QByteArray("[bd]\nhost=h\n") << kSemArquivo << false;
-        QTest::newRow("no arquivo.ini either") << QByteArray() << kSemArquivo << false;
+        QTest::addColumn<bool>("legivel"); // false: this user may not read defaults.ini
+        QTest::newRow("no defaults.ini") << QByteArray("[bd]\nhost=h\n") << kSemArquivo << false << true;
+        QTest::newRow("no arquivo.ini either") << QByteArray() << kSemArquivo << false << true;
         QTest::newRow("key missing") << QByteArray("[dadosbanco]\nlogin=r\n") << "[ifood]\nclientid=x\n"
-                                     << true;
-        QTest::newRow("key blank") << QByteArray() << "[dadosbanco]\nsenha=\n" << true;
-        QTest::newRow("key blank but for quotes") << QByteArray() << "[dadosbanco]\nsenha=\"\"\n" << true;
-        QTest::newRow("key in the other section") << QByteArray() << "[bd]\nsenha=x\n" << true;
-        QTest::newRow("key commented out") << QByteArray() << "[dadosbanco]\n;senha=x\n" << true;
+                                     << true << true;
+        QTest::newRow("key blank") << QByteArray() << "[dadosbanco]\nsenha=\n" << true << true;
+        QTest::newRow("key blank but for quotes") << QByteArray() << "[dadosbanco]\nsenha=\"\"\n"
+                                                  << true << true;
+        QTest::newRow("key in the other section") << QByteArray() << "[bd]\nsenha=x\n" << true << true;
+        QTest::newRow("defaults.ini this user may not read") << QByteArray() << "[dadosbanco]\nsenha=x\n"
+                                                             << true << false;
+        QTest::newRow("key commented out") << QByteArray() << "[dadosbanco]\n;senha=x\n" << true << true;
     }
 
     void missingDefaultPasswordIsRefused()
@@ -206,12 +211,18 @@ private slots:
         QFETCH(QByteArray, arquivo);
         QFETCH(QString, defaults);
         QFETCH(bool, existe);
+        QFETCH(bool, legivel);
+        if (!legivel && ::geteuid() == 0)
+            QSKIP("root reads any file: an unreadable defaults.ini needs an ordinary user");
         TempAppDir dir;
         QFile::remove(dir.filePath(QStringLiteral("defaults.ini")));
         if (!arquivo.isEmpty())
             dir.write(QStringLiteral("arquivo.ini"), arquivo);
         if (defaults != kSemArquivo)
             dir.write(QStringLiteral("defaults.ini"), defaults.toUtf8());
+        if (!legivel)
+            QVERIFY(
+                QFile::setPermissions(dir.filePath(QStringLiteral("defaults.ini")), QFileDevice::WriteOwner));
         const ArquivoIni ini(dir.path());
         try {
             const ConnectionSettings s = ini.conexaoServidor();
@@ -222,6 +233,7 @@ private slots:
                 qPrintable(e.mensagem()));
             QVERIFY2(e.mensagem().contains(QStringLiteral("[dadosbanco] senha")), qPrintable(e.mensagem()));
             QCOMPARE(e.mensagem().contains(QStringLiteral("não existe")), !existe);
+            QCOMPARE(e.mensagem().contains(QStringLiteral("não pode ser lido")), !legivel);
         }
     }
 
