@@ -1,5 +1,7 @@
 #include "base/ErrorLog.h"
 
+#include "platform/os/AppFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,11 +13,6 @@ namespace {
 
 const QString kSeparator(70, QLatin1Char('-'));
 const QString kEol = QStringLiteral("\r\n");
-
-QString executableFolder()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-}
 
 QString executableBaseName()
 {
@@ -92,7 +89,7 @@ QString ErrorLog::filePath() const
 
 QString ErrorLog::directoryLocked() const
 {
-    return m_directory.isEmpty() ? executableFolder() : m_directory;
+    return m_directory.isEmpty() ? AppFiles::logFolder() : m_directory;
 }
 
 QString ErrorLog::filePathLocked() const

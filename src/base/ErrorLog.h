@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-// The error log beside the executable: <folder>/<name>.log, plus the "LOG" folder the
-// entries' picture paths point into. One process-wide instance; safe from any thread.
+// The error log: <folder>/<name>.log, plus the "LOG" folder the entries' picture paths point
+// into. One process-wide instance; safe from any thread.
 class ErrorLog
 {
 public:
@@ -16,7 +16,7 @@ public:
 
     static ErrorLog& instance();
 
-    // Empty (the default): the executable's folder.
+    // Empty (the default): AppFiles::logFolder().
     void setDirectory(const QString& directory);
     // Empty (the default): the executable's file name without its extension.
     void setBaseName(const QString& baseName);

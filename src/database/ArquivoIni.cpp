@@ -1,9 +1,10 @@
 #include "database/ArquivoIni.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/os/AppFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -12,6 +13,11 @@ const char* const kAppName = "QuorvaneRetaguarda";
 QString textoAusente(const QString& arquivo, bool arquivoExiste, const QString& secao, const QString& chave)
 {
     const QString valor = QStringLiteral("[%1] %2").arg(secao, chave);
+    // Installed, defaults.ini is for root and the service's group only.
+    if (!arquivoExiste && QFileInfo::exists(arquivo))
+        return QStringLiteral("Configuração incompleta: o arquivo %1 não pode ser lido por este usuário, e "
+                              "dele vem o valor %2.")
+            .arg(QDir::toNativeSeparators(arquivo), valor);
     return arquivoExiste
                ? QStringLiteral("Configuração incompleta: %1 não tem o valor %2.")
                      .arg(QDir::toNativeSeparators(arquivo), valor)
@@ -37,17 +43,20 @@ ConfiguracaoInvalida::ConfiguracaoInvalida(const QString& arquivo, const QString
 {}
 
 ArquivoIni::ArquivoIni(const QString& folder)
-    : m_folder(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder)
+    : m_folder(folder), m_arquivo(folder.isEmpty() ? AppFiles::arquivoIniPath()
+                                                   : QDir(folder).filePath(QStringLiteral("arquivo.ini"))),
+      m_defaults(folder.isEmpty() ? AppFiles::defaultsIniPath()
+                                  : QDir(folder).filePath(QStringLiteral("defaults.ini")))
 {}
-
-QString ArquivoIni::filePath() const
-{
-    return QDir(m_folder).filePath(QStringLiteral("arquivo.ini"));
-}
 
 QString ArquivoIni::padrao(const QString& folder, const QString& section, const QString& key)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("defaults.ini"));
+    return ArquivoIni(folder).valorPadrao(section, key);
+}
+
+QString ArquivoIni::valorPadrao(const QString& section, const QString& key) const
+{
+    const QString& path = m_defaults;
     bool exists = false;
     const QString value = IniFile::load(path, &exists).value(section, key).value_or(QString());
     // An empty password would still be sent to the server, and empty credentials to iFood.
@@ -90,7 +99,7 @@ QString ArquivoIni::lerOuPadrao(const QString& section, const QString& key) cons
 {
     if (const auto valor = IniFile::load(filePath()).value(section, key))
         return *valor;
-    return padrao(m_folder, section, key);
+    return valorPadrao(section, key);
 }
 
 QString ArquivoIni::senhaBanco() const
@@ -172,9 +181,7 @@ QString ArquivoIni::lerSuporte(const QString& key) const
     const QString secao = QStringLiteral("suporte");
     if (const auto valor = IniFile::load(filePath()).value(secao, key))
         return *valor;
-    return IniFile::load(QDir(m_folder).filePath(QStringLiteral("defaults.ini")))
-        .value(secao, key)
-        .value_or(QString());
+    return IniFile::load(m_defaults).value(secao, key).value_or(QString());
 }
 
 QString ArquivoIni::suporteUrl() const

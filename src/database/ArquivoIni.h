@@ -57,14 +57,13 @@ struct ConfiguracaoAlerta
     int volume = 100;   // 0 to 100
 };
 
-// The local settings of one installation: arquivo.ini beside the executable, never created
-// or cached here (each read goes to the file), with defaults.ini beside it supplying the
-// suite's shared values, such as the default database password. Both are Windows INI files
-// (IniFile).
+// The local settings of one installation: arquivo.ini, never created or cached here (each read
+// goes to the file), with defaults.ini supplying the suite's shared values, such as the default
+// database password. Both are Windows INI files (IniFile).
 class ArquivoIni
 {
 public:
-    // `folder` is the executable's folder; tests point it elsewhere.
+    // Both files in `folder`; empty: where AppFiles finds each of them.
     explicit ArquivoIni(const QString& folder = {});
 
     QString host() const;         // [bd] host
@@ -99,11 +98,13 @@ public:
     // sslMode().
     ConnectionSettings conexaoServidor() const;
 
+    // The folder given; empty: the files are looked up.
     QString folder() const { return m_folder; }
-    QString filePath() const;
+    QString filePath() const { return m_arquivo; }
+    QString defaultsPath() const { return m_defaults; }
 
-    // A value of defaults.ini in `folder` (the suite's shared values); never blank: a missing
-    // file or key, or a blank value, throws ConfiguracaoAusente.
+    // A value of defaults.ini in `folder` (empty: the one AppFiles finds), the suite's shared
+    // values; never blank: a missing file or key, or a blank value, throws ConfiguracaoAusente.
     static QString padrao(const QString& folder, const QString& section, const QString& key);
 
 private:
@@ -111,6 +112,9 @@ private:
     // arquivo.ini's value when it has the key, else padrao()'s.
     QString lerOuPadrao(const QString& section, const QString& key) const;
     QString lerSuporte(const QString& key) const;
+    QString valorPadrao(const QString& section, const QString& key) const;
 
     QString m_folder;
+    QString m_arquivo;
+    QString m_defaults;
 };

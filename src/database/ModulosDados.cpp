@@ -1,7 +1,5 @@
 #include "database/ModulosDados.h"
 
-#include "database/ArquivoIni.h"
-
 #include <memory>
 #include <stdexcept>
 
@@ -33,7 +31,7 @@ void CriaModulosDados(const QString& pasta)
 {
     LiberaModulosDados();
     Modulos& m = modulos();
-    m.pasta = ArquivoIni(pasta).folder();
+    m.pasta = pasta;
     m.dm1 = std::make_unique<TDM1>();
     m.dmUteis = std::make_unique<TDMUteis>();
     m.dmListaBancos = std::make_unique<TDMListaBancos>();

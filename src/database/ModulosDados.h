@@ -9,13 +9,13 @@
 
 // The four global data modules, created by the entry in the system's order (TDM1, TDMUteis,
 // TDMListaBancos, TDMConexao) and living until LiberaModulosDados. `pasta` is the folder of
-// arquivo.ini and defaults.ini (empty: the executable's folder). Creating them again frees
+// arquivo.ini and defaults.ini (empty: where AppFiles finds them). Creating them again frees
 // the old ones first. User-interface thread only.
 void CriaModulosDados(const QString& pasta = {});
 // Frees them in the reverse order; nothing happens when they do not exist.
 void LiberaModulosDados();
 bool ModulosDadosCriados();
-// The folder given to CriaModulosDados, resolved.
+// The folder given to CriaModulosDados, for ArquivoIni (empty: looked up).
 QString PastaModulosDados();
 
 // Each accessor throws std::logic_error while the modules do not exist:

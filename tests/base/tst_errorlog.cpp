@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "base/ErrorLog.h"
 #include "base/uFuncoesUteis.h"
+#include "platform/os/AppFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,11 +43,13 @@ private slots:
 
     void cleanup() { ErrorLog::instance().reset(); }
 
-    void defaultsToTheExecutable()
+    // The log goes where AppFiles puts it, under the executable's name.
+    void defaultsToTheLookup()
     {
         ErrorLog::instance().reset();
+        QCOMPARE(ErrorLog::instance().directory(), AppFiles::logFolder());
         QCOMPARE(ErrorLog::instance().filePath(),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/tst_errorlog.log"));
+                 AppFiles::logFolder() + QStringLiteral("/tst_errorlog.log"));
     }
 
     void entryByteForByte()

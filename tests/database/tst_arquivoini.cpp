@@ -1,9 +1,11 @@
 #include "TempAppDir.h"
 #include "database/ArquivoIni.h"
+#include "platform/os/AppFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 const QString kSemArquivo = QStringLiteral("(sem arquivo)");
@@ -29,6 +31,19 @@ private slots:
         QCOMPARE(ini.senhaBanco(),
                  ArquivoIni::padrao(dir.path(), QStringLiteral("dadosbanco"), QStringLiteral("senha")));
         QCOMPARE(ini.ifoodUrl().scheme(), QStringLiteral("https"));
+    }
+
+    // A folder given holds both files; without one, each file is where AppFiles finds it.
+    void folderGivenOrLookedUp()
+    {
+        TempAppDir dir;
+        const ArquivoIni naPasta(dir.path());
+        QCOMPARE(naPasta.filePath(), dir.filePath(QStringLiteral("arquivo.ini")));
+        QCOMPARE(naPasta.defaultsPath(), dir.filePath(QStringLiteral("defaults.ini")));
+        const ArquivoIni procurado;
+        QCOMPARE(procurado.folder(), QString());
+        QCOMPARE(procurado.filePath(), AppFiles::arquivoIniPath());
+        QCOMPARE(procurado.defaultsPath(), AppFiles::defaultsIniPath());
     }
 
     // Files as the suite writes them, byte for byte.
@@ -177,14 +192,18 @@ private slots:
         QTest::addColumn<QByteArray>("arquivo");
         QTest::addColumn<QString>("defaults"); // kSemArquivo: no defaults.ini
         QTest::addColumn<bool>("existe");
-        QTest::newRow("no defaults.ini") << QByteArray("[bd]\nhost=h\n") << kSemArquivo << false;
-        QTest::newRow("no arquivo.ini either") << QByteArray() << kSemArquivo << false;
+        QTest::addColumn<bool>("legivel"); // false: this user may not read defaults.ini
+        QTest::newRow("no defaults.ini") << QByteArray("[bd]\nhost=h\n") << kSemArquivo << false << true;
+        QTest::newRow("no arquivo.ini either") << QByteArray() << kSemArquivo << false << true;
         QTest::newRow("key missing") << QByteArray("[dadosbanco]\nlogin=r\n") << "[ifood]\nclientid=x\n"
-                                     << true;
-        QTest::newRow("key blank") << QByteArray() << "[dadosbanco]\nsenha=\n" << true;
-        QTest::newRow("key blank but for quotes") << QByteArray() << "[dadosbanco]\nsenha=\"\"\n" << true;
-        QTest::newRow("key in the other section") << QByteArray() << "[bd]\nsenha=x\n" << true;
-        QTest::newRow("key commented out") << QByteArray() << "[dadosbanco]\n;senha=x\n" << true;
+                                     << true << true;
+        QTest::newRow("key blank") << QByteArray() << "[dadosbanco]\nsenha=\n" << true << true;
+        QTest::newRow("key blank but for quotes") << QByteArray() << "[dadosbanco]\nsenha=\"\"\n"
+                                                  << true << true;
+        QTest::newRow("key in the other section") << QByteArray() << "[bd]\nsenha=x\n" << true << true;
+        QTest::newRow("defaults.ini this user may not read") << QByteArray() << "[dadosbanco]\nsenha=x\n"
+                                                             << true << false;
+        QTest::newRow("key commented out") << QByteArray() << "[dadosbanco]\n;senha=x\n" << true << true;
     }
 
     void missingDefaultPasswordIsRefused()
@@ -192,12 +211,18 @@ private slots:
         QFETCH(QByteArray, arquivo);
         QFETCH(QString, defaults);
         QFETCH(bool, existe);
+        QFETCH(bool, legivel);
+        if (!legivel && ::geteuid() == 0)
+            QSKIP("root reads any file: an unreadable defaults.ini needs an ordinary user");
         TempAppDir dir;
         QFile::remove(dir.filePath(QStringLiteral("defaults.ini")));
         if (!arquivo.isEmpty())
             dir.write(QStringLiteral("arquivo.ini"), arquivo);
         if (defaults != kSemArquivo)
             dir.write(QStringLiteral("defaults.ini"), defaults.toUtf8());
+        if (!legivel)
+            QVERIFY(
+                QFile::setPermissions(dir.filePath(QStringLiteral("defaults.ini")), QFileDevice::WriteOwner));
         const ArquivoIni ini(dir.path());
         try {
             const ConnectionSettings s = ini.conexaoServidor();
@@ -208,6 +233,7 @@ private slots:
                 qPrintable(e.mensagem()));
             QVERIFY2(e.mensagem().contains(QStringLiteral("[dadosbanco] senha")), qPrintable(e.mensagem()));
             QCOMPARE(e.mensagem().contains(QStringLiteral("não existe")), !existe);
+            QCOMPARE(e.mensagem().contains(QStringLiteral("não pode ser lido")), !legivel);
         }
     }
 

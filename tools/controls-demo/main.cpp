@@ -1,5 +1,5 @@
 // Opens the field-control demonstration on a company database: the one of [bd] nome in the
-// arquivo.ini beside the program, or the one named on the command line.
+// arquivo.ini the program finds (AppFiles), or the one named on the command line.
 #include "DemoControles.h"
 #include "database/ArquivoIni.h"
 #include "platform/data/Connection.h"

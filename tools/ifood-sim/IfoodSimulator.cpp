@@ -2,8 +2,8 @@
 
 #include "OrderFactory.h"
 #include "platform/ini/IniFile.h"
+#include "platform/os/AppFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 
@@ -33,8 +33,9 @@ SimAnswer errorAnswer(int status, const char* code, const QString& message)
 
 SimulatorSettings SimulatorSettings::fromDefaultsIni(const QString& folder)
 {
-    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-    const IniFile ini = IniFile::load(QDir(dir).filePath(QStringLiteral("defaults.ini")));
+    const IniFile ini =
+        IniFile::load(folder.isEmpty() ? AppFiles::defaultsIniPath()
+                                       : QDir(folder).filePath(QStringLiteral("defaults.ini")));
     SimulatorSettings s;
     s.clientId = ini.value(QStringLiteral("ifood"), QStringLiteral("clientid")).value_or(QString());
     s.clientSecret = ini.value(QStringLiteral("ifood"), QStringLiteral("clientsecret")).value_or(QString());

@@ -31,7 +31,7 @@ struct SimulatorSettings
                                   QStringLiteral("Lanchonete Sabor da Praça")}};
 
     // clientId and clientSecret from [ifood] of defaults.ini in the given folder
-    // (the executable's folder when empty).
+    // (when empty, the one the program reads: AppFiles).
     static SimulatorSettings fromDefaultsIni(const QString& folder = QString());
 };
 
@@ -40,7 +40,7 @@ struct SimulatorSettings
 class IfoodSimulator
 {
 public:
-    IfoodSimulator(); // settings from defaults.ini beside the executable
+    IfoodSimulator(); // settings from the program's defaults.ini
     explicit IfoodSimulator(SimulatorSettings settings);
     ~IfoodSimulator();
     IfoodSimulator(const IfoodSimulator&) = delete;

@@ -98,7 +98,7 @@ QString passwordFromFile(const QString& path)
     return QString::fromUtf8(text);
 }
 
-// The suite's default database password lives in defaults.ini beside the executable, never in code.
+// The suite's default database password lives in defaults.ini, never in code.
 QString defaultServerPassword(const QString& appDir)
 {
     const QString path = QDir(appDir).filePath(QStringLiteral("defaults.ini"));

@@ -14,9 +14,10 @@ const QString kFiltro = QStringLiteral("filtro");
 PedidoRelatorio LeArgumentosRelatorio(const QStringList& argumentos)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Imprime em PDF um relatório definido no sistema, com os valores padrão dos seus "
-        "filtros. Lê o servidor e o banco de arquivo.ini e defaults.ini, ao lado do programa."));
+    parser.setApplicationDescription(
+        QStringLiteral("Imprime em PDF um relatório definido no sistema, com os valores padrão dos seus "
+                       "filtros. Lê o servidor e o banco de arquivo.ini e defaults.ini, ao lado do programa "
+                       "ou nas pastas de configuração."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("CODIGO"),
                                  QStringLiteral("código do relatório (codrelatorio)"));

@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
             std::fputs(pedido.textoAjuda.toLocal8Bit().constData(), stdout);
             return 0;
         }
-        Connection conexao(ConexaoDoRelatorio(QApplication::applicationDirPath(), pedido.banco));
+        Connection conexao(ConexaoDoRelatorio(QString(), pedido.banco));
         conexao.open();
         RegistraListasModulos();
         RelatorioParaPdf(conexao, pedido, QDateTime::currentDateTime());

@@ -1,3 +1,4 @@
+#include "EnvironmentScope.h"
 #include "platform/os/SingleInstance.h"
 
 #include <QDir>
@@ -30,32 +31,6 @@ int probe(const QString& dir)
     other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--probe"), dir});
     return other.waitForFinished(10000) ? other.exitCode() : -1;
 }
-
-// Sets or clears an environment variable for the life of the object.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
-    {
-        m_was = qEnvironmentVariableIsSet(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentScope()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_was = false;
-};
 } // namespace
 
 class TestSingleInstance : public QObject

@@ -1,0 +1,106 @@
+#include "platform/os/AppFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+
+namespace {
+const QString kArquivoIni = QStringLiteral("arquivo.ini");
+const QString kDefaultsIni = QStringLiteral("defaults.ini");
+const QString kFolderName = QStringLiteral("quorvane-integracao");
+
+std::atomic<AppFiles::Role> g_role{AppFiles::Role::User};
+
+// $NAME when it is an absolute path (the XDG rule: a relative one is ignored), else the fallback.
+QString xdgFolder(const char* name, const QString& fallbackUnderHome)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (QDir::isAbsolutePath(value))
+        return value;
+    return QDir::home().filePath(fallbackUnderHome);
+}
+
+QString in(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+} // namespace
+
+AppFiles::Locations AppFiles::resolve(const Folders& folders, Role role)
+{
+    const QString own = role == Role::Service ? folders.system : folders.userConfig;
+    const QString beside = in(folders.program, kArquivoIni);
+    const QString ofRole = in(own, kArquivoIni);
+    const QFileInfo besideInfo(beside);
+
+    Locations l;
+    // A writable one beside the program is a folder of the program's own; a read-only one
+    // yields to the role's, which is where a change it could not take was saved.
+    if (besideInfo.exists() && besideInfo.isWritable())
+        l.arquivoIni = beside;
+    else if (QFileInfo::exists(ofRole))
+        l.arquivoIni = ofRole;
+    else if (besideInfo.exists())
+        l.arquivoIni = beside;
+    else
+        l.arquivoIni = ofRole;
+
+    // A folder of the program's own keeps its log with it, when the log can be written there.
+    const bool portable = l.arquivoIni == beside && QFileInfo(folders.program).isWritable();
+    const QFileInfo read(l.arquivoIni);
+    l.arquivoIniToWrite = read.exists() && !read.isWritable() ? ofRole : l.arquivoIni;
+
+    const QString defaultsBeside = in(folders.program, kDefaultsIni);
+    l.defaultsIni = QFileInfo::exists(defaultsBeside) ? defaultsBeside : in(folders.system, kDefaultsIni);
+
+    if (portable)
+        l.logFolder = folders.program;
+    else
+        l.logFolder = role == Role::Service ? folders.serviceState : folders.userData;
+    return l;
+}
+
+AppFiles::Folders AppFiles::folders()
+{
+    Folders f;
+    f.program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    f.system = QStringLiteral("/etc/") + kFolderName;
+    f.userConfig = in(xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")), kFolderName);
+    f.userData = in(xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")), kFolderName);
+    // systemd gives StateDirectory= here; it may list several, separated by ':'.
+    const QString state = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    f.serviceState =
+        QDir::isAbsolutePath(state) ? state : QStringLiteral("/var/lib/quorvane-integracao-servico");
+    return f;
+}
+
+void AppFiles::useServiceLocations()
+{
+    g_role = Role::Service;
+}
+
+AppFiles::Role AppFiles::role()
+{
+    return g_role;
+}
+
+QString AppFiles::arquivoIniPath()
+{
+    return resolve(folders(), role()).arquivoIni;
+}
+
+QString AppFiles::arquivoIniWritePath()
+{
+    return resolve(folders(), role()).arquivoIniToWrite;
+}
+
+QString AppFiles::defaultsIniPath()
+{
+    return resolve(folders(), role()).defaultsIni;
+}
+
+QString AppFiles::logFolder()
+{
+    return resolve(folders(), role()).logFolder;
+}

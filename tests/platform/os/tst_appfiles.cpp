@@ -1,0 +1,186 @@
+#include "EnvironmentScope.h"
+#include "platform/os/AppFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+using Role = AppFiles::Role;
+} // namespace
+
+class TestAppFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Which folder wins. Files are given as "folder/name", ":ro" for one this user may not write,
+    // ":rodir" for one in a folder this user may not write;
+    // the folders: program, system (/etc/quorvane-integracao), userConfig, userData, serviceState.
+    void lookup_data()
+    {
+        QTest::addColumn<Role>("role");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("writeTo");
+        QTest::addColumn<QString>("defaults");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("build folder with both files: beside the program wins")
+            << Role::User
+            << QStringList{"program/arquivo.ini", "program/defaults.ini", "userConfig/arquivo.ini",
+                           "system/defaults.ini"}
+            << "program"
+            << "program"
+            << "program"
+            << "program";
+        QTest::newRow("build folder without arquivo.ini (tests)")
+            << Role::User
+            << QStringList{"program/defaults.ini", "system/defaults.ini", "userConfig/arquivo.ini"}
+            << "userConfig"
+            << "userConfig"
+            << "program"
+            << "userData";
+        QTest::newRow("installed") << Role::User
+                                   << QStringList{"userConfig/arquivo.ini", "system/defaults.ini",
+                                                  "system/arquivo.ini"}
+                                   << "userConfig"
+                                   << "userConfig"
+                                   << "system"
+                                   << "userData";
+        QTest::newRow("installed, first start") << Role::User << QStringList{} << "userConfig"
+                                                << "userConfig"
+                                                << "system"
+                                                << "userData";
+        QTest::newRow("service installed")
+            << Role::Service
+            << QStringList{"system/arquivo.ini", "system/defaults.ini", "userConfig/arquivo.ini"} << "system"
+            << "system"
+            << "system"
+            << "serviceState";
+        QTest::newRow("service without arquivo.ini")
+            << Role::Service << QStringList{"system/defaults.ini"} << "system"
+            << "system"
+            << "system"
+            << "serviceState";
+        QTest::newRow("service from a build folder")
+            << Role::Service
+            << QStringList{"program/arquivo.ini", "program/defaults.ini", "system/arquivo.ini"} << "program"
+            << "program"
+            << "program"
+            << "program";
+        QTest::newRow("read-only beside the program, none of the user's")
+            << Role::User << QStringList{"program/arquivo.ini:ro", "program/defaults.ini"} << "program"
+            << "userConfig"
+            << "program"
+            << "program";
+        QTest::newRow("read-only program folder: its arquivo.ini, the log elsewhere")
+            << Role::User << QStringList{"program/arquivo.ini:rodir", "program/defaults.ini"} << "program"
+            << "program"
+            << "program"
+            << "userData";
+        QTest::newRow("read-only beside the program, the user's saved")
+            << Role::User << QStringList{"program/arquivo.ini:ro", "userConfig/arquivo.ini"} << "userConfig"
+            << "userConfig"
+            << "system"
+            << "userData";
+    }
+
+    void lookup()
+    {
+        QFETCH(Role, role);
+        QFETCH(QStringList, files);
+        QFETCH(QString, arquivo);
+        QFETCH(QString, writeTo);
+        QFETCH(QString, defaults);
+        QFETCH(QString, log);
+
+        const bool readOnly = !files.filter(QStringLiteral(":ro")).isEmpty();
+        if (readOnly && ::geteuid() == 0)
+            QSKIP("root may write any file: a read-only arquivo.ini needs an ordinary user");
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const auto folder = [&](const QString& key) { return root.filePath(key); };
+        AppFiles::Folders f;
+        f.program = folder(QStringLiteral("program"));
+        f.system = folder(QStringLiteral("system"));
+        f.userConfig = folder(QStringLiteral("userConfig"));
+        f.userData = folder(QStringLiteral("userData"));
+        f.serviceState = folder(QStringLiteral("serviceState"));
+        for (const QString& key : {f.program, f.system, f.userConfig, f.userData, f.serviceState})
+            QVERIFY(QDir().mkpath(key));
+        QStringList readOnlyFolders;
+        for (QString file : files) {
+            const QString mark = file.section(QLatin1Char(':'), 1);
+            file = file.section(QLatin1Char(':'), 0, 0);
+            QFile out(root.filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("[bd]\n");
+            out.close();
+            if (mark == QLatin1String("ro"))
+                QVERIFY(out.setPermissions(QFileDevice::ReadOwner));
+            if (mark == QLatin1String("rodir"))
+                readOnlyFolders << QFileInfo(out).path();
+        }
+        const QFileDevice::Permissions rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        for (const QString& dir : readOnlyFolders)
+            QVERIFY(QFile::setPermissions(dir, rx));
+        // QTemporaryDir must be able to empty them again.
+        const auto writable = qScopeGuard([&] {
+            for (const QString& dir : readOnlyFolders)
+                QFile::setPermissions(dir, rx | QFileDevice::WriteOwner);
+        });
+
+        const AppFiles::Locations l = AppFiles::resolve(f, role);
+        QCOMPARE(l.arquivoIni, root.filePath(arquivo + QStringLiteral("/arquivo.ini")));
+        QCOMPARE(l.arquivoIniToWrite, root.filePath(writeTo + QStringLiteral("/arquivo.ini")));
+        QCOMPARE(l.defaultsIni, root.filePath(defaults + QStringLiteral("/defaults.ini")));
+        QCOMPARE(l.logFolder, folder(log));
+    }
+
+    // The folders come from the XDG variables (absolute ones only), systemd's STATE_DIRECTORY and
+    // the executable's folder.
+    void foldersOfTheProcess()
+    {
+        {
+            EnvironmentScope config("XDG_CONFIG_HOME", "/c/onfig");
+            EnvironmentScope data("XDG_DATA_HOME", "/d/ata");
+            EnvironmentScope state("STATE_DIRECTORY", "/var/lib/estado:/var/lib/outro");
+            const AppFiles::Folders f = AppFiles::folders();
+            QCOMPARE(f.program, QCoreApplication::applicationDirPath());
+            QCOMPARE(f.system, QStringLiteral("/etc/quorvane-integracao"));
+            QCOMPARE(f.userConfig, QStringLiteral("/c/onfig/quorvane-integracao"));
+            QCOMPARE(f.userData, QStringLiteral("/d/ata/quorvane-integracao"));
+            QCOMPARE(f.serviceState, QStringLiteral("/var/lib/estado"));
+        }
+        EnvironmentScope config("XDG_CONFIG_HOME", "relativa");
+        EnvironmentScope data("XDG_DATA_HOME", "");
+        EnvironmentScope state("STATE_DIRECTORY", "");
+        const AppFiles::Folders f = AppFiles::folders();
+        QCOMPARE(f.userConfig, QDir::home().filePath(QStringLiteral(".config/quorvane-integracao")));
+        QCOMPARE(f.userData, QDir::home().filePath(QStringLiteral(".local/share/quorvane-integracao")));
+        QCOMPARE(f.serviceState, QStringLiteral("/var/lib/quorvane-integracao-servico"));
+    }
+
+    // Last: the switch holds for the rest of the process.
+    void serviceSwitch()
+    {
+        QCOMPARE(AppFiles::role(), Role::User);
+        QCOMPARE(AppFiles::arquivoIniPath(), AppFiles::resolve(AppFiles::folders(), Role::User).arquivoIni);
+        AppFiles::useServiceLocations();
+        QCOMPARE(AppFiles::role(), Role::Service);
+        const AppFiles::Locations servico = AppFiles::resolve(AppFiles::folders(), Role::Service);
+        QCOMPARE(AppFiles::arquivoIniPath(), servico.arquivoIni);
+        QCOMPARE(AppFiles::arquivoIniWritePath(), servico.arquivoIniToWrite);
+        QCOMPARE(AppFiles::defaultsIniPath(), servico.defaultsIni);
+        QCOMPARE(AppFiles::logFolder(), servico.logFolder);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppFiles)
+#include "tst_appfiles.moc"
