@@ -1,3 +1,4 @@
+#include "platform/os/AppFiles.h"
 #include "service/ServicoIntegracao.h"
 #include "shell/Inicializacao.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     if (ServicoPedido(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("QuorvaneIntegracao"));
+        AppFiles::useServiceLocations();
         return ExecutaServico();
     }
     QApplication app(argc, argv);
