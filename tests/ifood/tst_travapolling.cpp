@@ -21,11 +21,17 @@ qint64 pid(Connection& c)
     return c.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
 }
 
-QString ajuste(Connection& c, const char* nome)
+// The session's server-side keepalives: idle, interval, count, user time-out.
+QString keepalives(Connection& c)
 {
-    return c.scalar(QStringLiteral("select current_setting(:n)"), {{"n", QString::fromLatin1(nome)}})
+    return c
+        .scalar(QStringLiteral("select string_agg(current_setting(n), ' ' order by o) from unnest(array["
+                               "'tcp_keepalives_idle', 'tcp_keepalives_interval', 'tcp_keepalives_count', "
+                               "'tcp_user_timeout']) with ordinality as s (n, o)"))
         .toString();
 }
+
+const QString kKeepalives = QStringLiteral("10 5 3 25000");
 
 } // namespace
 
@@ -76,9 +82,7 @@ private slots:
                            "(select oid from pg_database where datname = current_database())"),
             {{"c", qint64(TravaPolling::Classe)}, {"o", hash}});
         QCOMPARE(dono.toLongLong(), pid(*a));
-        const QStringList keepalives{ajuste(*a, "tcp_keepalives_idle"), ajuste(*a, "tcp_keepalives_interval"),
-                                     ajuste(*a, "tcp_keepalives_count"), ajuste(*a, "tcp_user_timeout")};
-        QCOMPARE(keepalives, (QStringList{"10", "5", "3", "25000"}));
+        QCOMPARE(keepalives(*a), kKeepalives);
 
         auto b = sessao();
         TravaPolling outra(*b);
@@ -160,7 +164,7 @@ private slots:
         QVERIFY(!trava.detem(kLoja));
         outra.libera();
         QVERIFY(trava.tenta(kLoja));
-        QCOMPARE(ajuste(*a, "tcp_keepalives_idle"), QStringLiteral("10"));
+        QCOMPARE(keepalives(*a), kKeepalives);
     }
 
     // [ifood] intervalo of arquivo.ini: the polling interval in seconds, and the take-over
