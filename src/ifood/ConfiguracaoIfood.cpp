@@ -4,6 +4,8 @@
 #include "database/ArquivoIni.h"
 #include "platform/ini/IniFile.h"
 
+#include <algorithm>
+
 ConfiguracaoIfood ConfiguracaoIfood::ler(const QString& pasta)
 {
     const ArquivoIni ini(pasta);

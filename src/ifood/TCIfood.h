@@ -78,7 +78,6 @@ public:
 
     // Whether this program holds the polling lock (true until told otherwise).
     void setDetentor(bool detentor) { m_detentor = detentor; }
-    bool detentor() const { return m_detentor; }
 
     // A Bearer call; a 401 renews the token once and repeats the call with the new one. While
     // a 429 wait lasts, nothing is sent and the answer is a 429 made here.
