@@ -1,6 +1,10 @@
 #include "ifood/ConfiguracaoIfood.h"
 
+#include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
+#include "platform/ini/IniFile.h"
+
+#include <algorithm>
 
 ConfiguracaoIfood ConfiguracaoIfood::ler(const QString& pasta)
 {
@@ -11,5 +15,20 @@ ConfiguracaoIfood ConfiguracaoIfood::ler(const QString& pasta)
     c.clientId = ArquivoIni::padrao(ini.folder(), QStringLiteral("ifood"), QStringLiteral("clientid"));
     c.clientSecret =
         ArquivoIni::padrao(ini.folder(), QStringLiteral("ifood"), QStringLiteral("clientsecret"));
+    if (const auto intervalo =
+            IniFile::load(ini.filePath()).value(QStringLiteral("ifood"), QStringLiteral("intervalo"))) {
+        bool ok = false;
+        const int segundos = intervalo->toInt(&ok);
+        if (ok && segundos >= 1 && segundos <= 3600) {
+            c.intervaloPollingMs = segundos * 1000;
+            c.tentativaPollingMs = std::min(c.tentativaPollingMs, c.intervaloPollingMs / 2);
+        } else {
+            GravaLogErro(QStringLiteral("TDMIfood"), QString(), false,
+                         QStringLiteral("%1: [ifood] intervalo=%2 não é um número de segundos de 1 a 3600; "
+                                        "o polling segue a cada 30 s")
+                             .arg(ini.filePath(), *intervalo),
+                         QStringLiteral("ConfiguracaoIfood"));
+        }
+    }
     return c;
 }

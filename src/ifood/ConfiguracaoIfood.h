@@ -22,8 +22,10 @@ struct ConfiguracaoIfood
     int prazoHttpMs = 30000;   // total: connecting and transfer of one request
     qint64 limiteRespostaBytes = 16 * 1024 * 1024; // a larger answer is cut off and fails
     int intervaloPollingMs = 30000;                // after the end of one cycle, the next
-    int intervaloStatusMs = 30000;                 // store-status fetch
-    int intervaloTelaMs = 10000;                   // store-status display
+    // While another program polls the store, how often this one tries to take over.
+    int tentativaPollingMs = 15000;
+    int intervaloStatusMs = 30000; // store-status fetch
+    int intervaloTelaMs = 10000;   // store-status display
     // Order details that could not be fetched: first retry after this, then doubling...
     int esperaPedidoMs = 15000;
     // ...for this long after the first failure.
@@ -45,7 +47,9 @@ struct ConfiguracaoIfood
 
     QDateTime agora() const { return relogio ? relogio() : QDateTime::currentDateTime(); }
 
-    // [ifood] url and cafile of arquivo.ini, clientid and clientsecret of defaults.ini, both in
-    // `pasta` (the executable's folder when empty); the rest keeps its defaults.
+    // [ifood] url, cafile and intervalo of arquivo.ini, clientid and clientsecret of
+    // defaults.ini, both in `pasta` (the executable's folder when empty); the rest keeps its
+    // defaults. `intervalo`, whole seconds from 1, sets the polling interval, and the take-over
+    // attempts come at half of it when that is sooner; anything else keeps 30 s.
     static ConfiguracaoIfood ler(const QString& pasta = {});
 };

@@ -27,6 +27,7 @@ FrenteTrabalhadorIfood::FrenteTrabalhadorIfood(const ConnectionSettings& banco,
     connect(m_trabalhador, &TrabalhadorIfood::falhaInicio, this, &IntegracaoIfood::falhaInicio);
     connect(m_trabalhador, &TrabalhadorIfood::statusLoja, this, &IntegracaoIfood::statusLoja);
     connect(m_trabalhador, &TrabalhadorIfood::pedidosNovos, this, &IntegracaoIfood::pedidosNovos);
+    connect(m_trabalhador, &TrabalhadorIfood::recebePedidos, this, &IntegracaoIfood::recebePedidos);
     connect(m_trabalhador, &TrabalhadorIfood::pollingConcluido, this,
             &FrenteTrabalhadorIfood::pollingConcluido);
     connect(m_trabalhador, &TrabalhadorIfood::aguardandoIfood, this,

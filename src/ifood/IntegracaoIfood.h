@@ -56,6 +56,10 @@ signals:
     void statusLoja(const StatusLojaTela& tela);
     // Orders stored as new rows in one polling cycle; an order whose row failed is not among them.
     void pedidosNovos(const QList<PedidoNovo>& pedidos);
+    // Who polls the store's orders, told once the integration runs and again at each change: this
+    // program (true), or another program on the same company database (false) while this one
+    // watches the store's status and waits to take over. Only one program polls a store.
+    void recebePedidos(bool esteComputador);
 };
 
 Q_DECLARE_METATYPE(PedidoNovo)

@@ -141,10 +141,12 @@ RespostaHttp TCIfood::RequisicaoJson(const QByteArray& metodo, const QString& ca
         revogada.mensagemErro = QStringLiteral("Autorização do iFood revogada");
         return revogada;
     }
+    if (!m_detentor)
+        RelerToken();
     RespostaHttp resposta = envia(*CriaHttpJson(), metodo, caminho, corpo);
     // An access token refused before its time (revoked, or a clock apart) is renewed at once
     // instead of leaving the store without orders until the stored expiry comes near.
-    if (resposta.status == 401 && !m_tokenEmAndamento && ObterToken())
+    if (resposta.status == 401 && m_detentor && !m_tokenEmAndamento && ObterToken())
         resposta = envia(*CriaHttpJson(), metodo, caminho, corpo);
     return resposta;
 }
@@ -191,13 +193,29 @@ bool TCIfood::GravaCodigoAutorizacao(const CodigoUsuario& codigo, const QString&
         GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("AtivarIfood"));
         throw ErroIfood(QStringLiteral("Erro ao Ativar API"));
     }
-    // A new code: iFood may be asked again.
+    // A new code: iFood may be asked again, and only the program that has it can trade it.
     m_autorizacaoRevogada = false;
-    ObterToken();
+    SolicitaToken();
     return true;
 }
 
 bool TCIfood::ObterToken()
+{
+    // The holder keeps the token: a renewal here as well would race it over the row.
+    return m_detentor && SolicitaToken();
+}
+
+void TCIfood::RelerToken()
+{
+    try {
+        m_dm.AtualizaIntegracao();
+    } catch (const DbError& e) {
+        // The request goes with the token read last; a stale one is only refused.
+        GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("RelerToken"));
+    }
+}
+
+bool TCIfood::SolicitaToken()
 {
     // One token request at a time: a renewal asked for while one runs (a 401 met by the merchant
     // lookup it makes) is refused rather than nested.
@@ -281,6 +299,8 @@ void TCIfood::RevogaAutorizacao()
 
 void TCIfood::VerificaExpiracaoToken()
 {
+    if (!m_detentor)
+        return;
     const QDateTime expira = m_dm.QIntegracao().isActive() && !m_dm.QIntegracao().isEmpty()
                                  ? m_dm.QIntegracao().fieldByName(QStringLiteral("if_expiresin")).asDateTime()
                                  : QDateTime();
@@ -355,8 +375,10 @@ bool TCIfood::ObterStatusLoja()
     } catch (const JsonLeitura::ErroJson&) {
         return false;
     }
+    m_statusLoja = texto;
     try {
-        m_dm.GravaIntegracao({{QStringLiteral("statusloja"), texto}});
+        if (m_detentor)
+            m_dm.GravaIntegracao({{QStringLiteral("statusloja"), texto}});
     } catch (const DbError& e) {
         GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("ObterStatusLoja"));
         return false;
@@ -366,12 +388,17 @@ bool TCIfood::ObterStatusLoja()
 
 void TCIfood::LimpaStatusLoja()
 {
+    m_statusLoja.clear();
+    if (!m_detentor)
+        return;
     m_dm.AtualizaIntegracao();
     m_dm.GravaIntegracao({{QStringLiteral("statusloja"), QString()}});
 }
 
 QString TCIfood::LerStatusLoja()
 {
+    if (!m_detentor)
+        return m_statusLoja;
     m_dm.AtualizaIntegracao();
     return m_dm.integracao("statusloja");
 }

@@ -41,7 +41,10 @@ bool EnderecoVerificacaoAceito(const QUrl& url);
 
 // The iFood controller of the worker thread: activation, tokens, merchant, store status, and
 // the Bearer calls of polling. Every write to `integracao` goes through here; it runs one
-// operation at a time, so two token requests never overlap.
+// operation at a time, so two token requests never overlap. While another program polls the
+// store (it holds TravaPolling), this one is no holder: it renews no token and writes nothing
+// but an activation the user makes here; it reads the token the holder keeps in `integracao`
+// before each request and keeps the store status it fetches to itself.
 class TCIfood
 {
 public:
@@ -60,6 +63,7 @@ public:
     // stored.
     bool GravaCodigoAutorizacao(const CodigoUsuario& codigo, const QString& codigoAutorizacao);
 
+    // Requests a token and stores it (the holder only; false for the others).
     bool ObterToken();
     void VerificaExpiracaoToken();
     void ObterLoja(); // throws ErroIfood
@@ -68,8 +72,12 @@ public:
     bool ObterStatusLoja();
     // Stored status text cleared (the row inserted when the table is empty). Throws DbError.
     void LimpaStatusLoja();
-    // The stored status text, read again. Throws DbError.
+    // The stored status text, read again (the holder), or the one last fetched here. Throws
+    // DbError.
     QString LerStatusLoja();
+
+    // Whether this program holds the polling lock (true until told otherwise).
+    void setDetentor(bool detentor) { m_detentor = detentor; }
 
     // A Bearer call; a 401 renews the token once and repeats the call with the new one. While
     // a 429 wait lasts, nothing is sent and the answer is a 429 made here.
@@ -98,7 +106,9 @@ private:
     QString CaminhoStatusLoja() const;
     RespostaHttp envia(TCIdHTTP& http, const QByteArray& metodo, const QString& caminho,
                        const QByteArray& corpo);
+    bool SolicitaToken();
     bool RequisitaToken();
+    void RelerToken();
     void RevogaAutorizacao();
     void notaSemResposta(const RespostaHttp& resposta);
 
@@ -110,4 +120,6 @@ private:
     bool m_autorizacaoRevogada = false;
     bool m_semResposta = false;
     QString m_motivoSemResposta;
+    bool m_detentor = true;
+    QString m_statusLoja; // the last status text fetched
 };

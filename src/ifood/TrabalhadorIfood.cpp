@@ -5,6 +5,7 @@
 #include "ifood/PollingIfood.h"
 #include "ifood/TCIdHTTP.h"
 #include "ifood/TDMIfood.h"
+#include "ifood/TravaPolling.h"
 #include "platform/data/DbError.h"
 
 namespace {
@@ -26,6 +27,7 @@ void TrabalhadorIfood::preparar()
     m_ambiente->setSinalEncerramento(m_encerrando);
     m_ifood = std::make_unique<TCIfood>(*m_dm, *m_ambiente, m_configuracao);
     m_polling = std::make_unique<PollingIfood>(*m_ifood);
+    m_trava = std::make_unique<TravaPolling>(m_dm->conexao());
 
     // The polling timer is one-shot: the next cycle is counted from the end of the last one.
     m_tmPolling = new QTimer(this);
@@ -142,12 +144,16 @@ void TrabalhadorIfood::executaInicio()
         return;
     }
     try {
-        m_ifood->LimpaStatusLoja();
+        // Only the holder of the lock writes the row; the others take it as the holder keeps it.
+        if (assumePolling())
+            m_ifood->LimpaStatusLoja();
         if (!m_ifood->IfoodAtivo()) {
+            largaPolling();
             emit naoAtivado();
             return;
         }
-        if (!m_ifood->ObterToken()) {
+        if (m_detentor && !m_ifood->ObterToken()) {
+            largaPolling();
             if (encerrando())
                 return;
             // Only a refusal means the authorization is gone; iFood out of reach (a shop
@@ -164,11 +170,14 @@ void TrabalhadorIfood::executaInicio()
         emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
         if (encerrando())
             return;
-        m_tmPolling->start();
+        m_tmPolling->start(m_detentor ? m_configuracao.intervaloPollingMs
+                                      : m_configuracao.tentativaPollingMs);
         m_tmStatusLoja->start();
         m_tmTela->start();
+        anunciaPapel();
         emit emExecucao();
     } catch (const DbError& e) {
+        largaPolling();
         GravaLogErro(kModulo, kTabela, true, e.message(), QStringLiteral("tmAtivaAppTimer"));
         emit falhaInicio(e.message());
     }
@@ -214,19 +223,94 @@ void TrabalhadorIfood::executaAtivacao()
 
 void TrabalhadorIfood::executaPolling()
 {
+    if (!confirmaPolling(true)) {
+        if (!encerrando())
+            m_tmPolling->start(m_configuracao.tentativaPollingMs);
+        emit pollingConcluido();
+        return;
+    }
     m_polling->ExecutaPolling();
     const QList<PedidoNovo> novos = m_polling->retiraPedidosNovos();
     if (!novos.isEmpty())
         emit pedidosNovos(novos);
     // A refused token stops polling for the rest of the run.
     if (!encerrando() && !m_ifood->autorizacaoRevogada())
-        m_tmPolling->start();
+        m_tmPolling->start(m_configuracao.intervaloPollingMs);
     emit pollingConcluido();
 }
 
 void TrabalhadorIfood::executaStatusLoja()
 {
+    // A holder whose session ended under it writes nothing more; it fetches again as a watcher.
+    if (m_detentor && !confirmaPolling(false))
+        return;
     m_ifood->ObterStatusLoja();
+}
+
+bool TrabalhadorIfood::assumePolling()
+{
+    // The row was just read: its merchant id keys the lock.
+    definePapel(m_trava->tenta(m_dm->integracao("if_merchantid")));
+    return m_detentor;
+}
+
+bool TrabalhadorIfood::confirmaPolling(bool tentar)
+{
+    const auto perdida = [this] {
+        GravaLogErro(kModulo, kTabela, false,
+                     QStringLiteral("A sessão do banco de dados terminou e com ela a trava do polling; "
+                                    "outro computador pode assumir os pedidos do iFood"),
+                     QStringLiteral("TravaPolling"));
+        // Another program that waits gets the first chance: this computer's link may be the trouble.
+        m_retomadaPermitida.setRemainingTime(m_configuracao.intervaloPollingMs);
+        definePapel(false);
+    };
+    bool confirmado = false;
+    try {
+        // Re-read before each use: the holder may have renewed the token or changed the store.
+        m_dm->AtualizaIntegracao();
+        const QString loja = m_dm->integracao("if_merchantid");
+        if (m_detentor && m_trava->loja() == loja) {
+            if (!m_trava->detem(loja))
+                perdida();
+        } else if (m_detentor || (tentar && m_retomadaPermitida.hasExpired())) {
+            const bool antes = m_detentor;
+            definePapel(m_trava->tenta(loja));
+            if (m_detentor && !antes)
+                GravaLogErro(kModulo, kTabela, false,
+                             QStringLiteral("Este computador assumiu o recebimento dos pedidos do iFood"),
+                             QStringLiteral("TravaPolling"));
+        }
+        confirmado = m_detentor;
+    } catch (const DbError& e) {
+        GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("TravaPolling"));
+        // A session gone takes the lock with it; any other failure leaves the job undone.
+        if (m_detentor && e.connectionLost())
+            perdida();
+    }
+    anunciaPapel();
+    return confirmado;
+}
+
+void TrabalhadorIfood::definePapel(bool detentor)
+{
+    m_detentor = detentor;
+    m_ifood->setDetentor(detentor);
+}
+
+void TrabalhadorIfood::anunciaPapel()
+{
+    if (m_anunciado == m_detentor)
+        return;
+    m_anunciado = m_detentor;
+    emit recebePedidos(m_detentor);
+}
+
+void TrabalhadorIfood::largaPolling()
+{
+    m_trava->libera();
+    definePapel(false);
+    m_anunciado.reset();
 }
 
 void TrabalhadorIfood::executaTela()

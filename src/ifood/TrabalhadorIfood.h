@@ -5,21 +5,26 @@
 #include "ifood/TCIfood.h"
 #include "platform/data/Connection.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AmbienteHttp;
 class PollingIfood;
 class TDMIfood;
+class TravaPolling;
 
 // The iFood side of the integration, on its own thread: one queue of jobs run one at a time
 // (start, activation halves, polling cycle, store-status fetch, store-status display). Timer
 // ticks and the window's calls only queue jobs; a job of a kind already waiting is not queued
 // twice. Created on the window's thread, then moved to the worker thread before `preparar`.
+// Of the programs running on one company database only the holder of TravaPolling polls: the
+// others watch the store's status and try to take over at every polling tick.
 class TrabalhadorIfood : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,7 @@ signals:
     // The start found iFood unreachable and runs again after `esperaMs`; the stored
     // authorization is kept.
     void aguardandoIfood(int esperaMs);
+    void recebePedidos(bool esteComputador);
 
 private:
     enum class Tarefa { Inicio, Ativacao, Polling, StatusLoja, Tela };
@@ -66,6 +72,16 @@ private:
     void executaStatusLoja();
     void executaTela();
 
+    // Takes the polling lock at the start (or finds it held elsewhere). Throws DbError.
+    bool assumePolling();
+    // Before a job that polls or writes: whether this program holds the lock now; `tentar`
+    // lets a program that does not hold it try to take it over.
+    bool confirmaPolling(bool tentar);
+    void definePapel(bool detentor);
+    void anunciaPapel();
+    // The program stops polling for good: the lock is let go for the others.
+    void largaPolling();
+
     ConnectionSettings m_banco;
     ConfiguracaoIfood m_configuracao;
     std::shared_ptr<const std::atomic<bool>> m_encerrando;
@@ -74,6 +90,10 @@ private:
     std::unique_ptr<AmbienteHttp> m_ambiente;
     std::unique_ptr<TCIfood> m_ifood;
     std::unique_ptr<PollingIfood> m_polling;
+    std::unique_ptr<TravaPolling> m_trava;
+    bool m_detentor = false;
+    std::optional<bool> m_anunciado;    // the role last told to the window
+    QDeadlineTimer m_retomadaPermitida; // a holder that lost the lock lets the others try first
     QTimer* m_tmPolling = nullptr;
     QTimer* m_tmStatusLoja = nullptr;
     QTimer* m_tmTela = nullptr;

@@ -77,6 +77,10 @@ public:
         connect(&m_integracao, &IntegracaoIfood::emExecucao, this,
                 [] { informa(QStringLiteral("Integração iFood em execução")); });
         connect(&m_integracao, &IntegracaoIfood::statusLoja, this, &Execucao::status);
+        connect(&m_integracao, &IntegracaoIfood::recebePedidos, this, [](bool esteComputador) {
+            informa(esteComputador ? QStringLiteral("Pedidos recebidos por este computador")
+                                   : QStringLiteral("Pedidos recebidos por outro computador"));
+        });
         connect(&m_integracao, &IntegracaoIfood::pedidosNovos, this, [](const QList<PedidoNovo>& pedidos) {
             informa(TituloPedidosNovos(pedidos) + QStringLiteral(": ") +
                     TextoPedidosNovos(pedidos).replace(QLatin1Char('\n'), QStringLiteral("; ")));

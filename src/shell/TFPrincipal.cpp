@@ -91,12 +91,19 @@ TFPrincipal::TFPrincipal(IntegracaoIfood* integracao, QWidget* parent)
         if (!m_fechando)
             tmAtivaApp.start();
     });
-    connect(m_integracao, &IntegracaoIfood::naoAtivado, this, [this] { mostraBotaoAtivar(); });
+    connect(m_integracao, &IntegracaoIfood::naoAtivado, this, [this] {
+        lbOutroComputador->hide();
+        mostraBotaoAtivar();
+    });
     connect(m_integracao, &IntegracaoIfood::tokenRecusado, this, [this] {
+        lbOutroComputador->hide();
         ExibeAlerta(QStringLiteral("Código de autorização expirado. Ative o App Novamente"), TAPressioneESC);
         mostraBotaoAtivar();
     });
+    connect(m_integracao, &IntegracaoIfood::falhaInicio, this, [this] { lbOutroComputador->hide(); });
     connect(m_integracao, &IntegracaoIfood::emExecucao, this, [this] { btnAtivarIfood->hide(); });
+    connect(m_integracao, &IntegracaoIfood::recebePedidos, this,
+            [this](bool esteComputador) { lbOutroComputador->setVisible(!esteComputador); });
     connect(m_integracao, &IntegracaoIfood::statusLoja, this, &TFPrincipal::ExibeStatusLoja);
     connectGuarded(btnAtivarIfood, &QPushButton::clicked, m_integracao, kUnidade,
                    QStringLiteral("btnAtivarIfoodClick"), [this] { m_integracao->ativar(); });
@@ -138,6 +145,13 @@ void TFPrincipal::montaTela()
     lbNovoPedido->setWordWrap(true);
     lbNovoPedido->setFont(fonteTahoma(13, true));
     lbNovoPedido->hide();
+    lbOutroComputador = new QLabel(QStringLiteral("Pedidos recebidos por outro computador"), Panel1);
+    lbOutroComputador->setObjectName(QStringLiteral("lbOutroComputador"));
+    lbOutroComputador->setAlignment(Qt::AlignCenter);
+    lbOutroComputador->setWordWrap(true);
+    lbOutroComputador->setFont(fonteTahoma(13, true));
+    pintaRotulo(lbOutroComputador, QColor(0, 0, 128));
+    lbOutroComputador->hide();
     btnAtivarIfood = new QPushButton(QStringLiteral("Ativar Api"), Panel1);
     btnAtivarIfood->setObjectName(QStringLiteral("btnAtivarIfood"));
     btnAtivarIfood->hide();
@@ -156,6 +170,7 @@ void TFPrincipal::montaTela()
     mMensagens->setFixedHeight(366);
 
     coluna->addWidget(Label2);
+    coluna->addWidget(lbOutroComputador);
     coluna->addWidget(lbNovoPedido);
     coluna->addWidget(btnAtivarIfood);
     coluna->addWidget(lbStatus);

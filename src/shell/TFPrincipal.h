@@ -44,6 +44,8 @@ public:
     QWidget* Panel1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* lbNovoPedido = nullptr;
+    // Shown while another program polls the store's orders.
+    QLabel* lbOutroComputador = nullptr;
     QPushButton* btnAtivarIfood = nullptr;
     QLabel* lbStatus = nullptr;
     QLabel* lbMotivo = nullptr;

@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "base/ErrorLog.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
+#include "ifood/TravaPolling.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,6 +26,8 @@ using namespace ifoodsim;
 Q_DECLARE_METATYPE(ifoodsim::Faults)
 
 namespace {
+
+const QString kLoja = QStringLiteral("9f1c2a77-5b3e-4d8a-a6f0-2e4b7c913d55");
 
 // A statement waiting on the lock that the test holds on `integracao`.
 const QString kEsperandoTrava = QStringLiteral("select count(*) from pg_locks l join pg_class t on t.oid = "
@@ -446,6 +449,85 @@ private slots:
         QFile log(QDir(pastaLog.path()).filePath(QFileInfo(ErrorLog::instance().filePath()).fileName()));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("A integração iFood não terminou")));
+    }
+
+    // Another program polls the store (it holds the lock): this one shows the store's status
+    // fetched with the token that program keeps in the row, read again before each request, and
+    // neither polls nor writes; once the lock is free it takes over, renews the token and stores
+    // the orders that waited.
+    void outroProgramaRecebeOsPedidos()
+    {
+        c->ativa(kLoja, QDateTime::currentDateTime().addSecs(120));
+        c->configuracao().tentativaPollingMs = 100;
+        Connection outroPrograma(c->banco().settings());
+        TravaPolling trava(outroPrograma);
+        QVERIFY(trava.tenta(kLoja));
+        const QVariantMap linha = c->integracao();
+        auto i = integracao();
+        QSignalSpy papel(i.get(), &IntegracaoIfood::recebePedidos);
+        QSignalSpy telas(i.get(), &IntegracaoIfood::statusLoja);
+        QSignalSpy ciclos(i.get(), &FrenteTrabalhadorIfood::pollingConcluido);
+        i->iniciar();
+        QVERIFY(aguarda([&] { return papel.size() == 1; }));
+        QCOMPARE(papel.first().first().toBool(), false);
+        QCOMPARE(telas.first().first().value<StatusLojaTela>().cor, QStringLiteral("green"));
+        const QString id = c->novoPedido();
+        QVERIFY(aguarda(
+            [&] { return ciclos.size() >= 5 && c->sim().requestCount(Operation::StoreStatus) >= 3; }));
+        QCOMPARE(c->sim().requestCount(Operation::Polling), 0);
+        QCOMPARE(c->sim().requestCount(Operation::Token), 0);
+        QCOMPARE(c->integracao(), linha);
+
+        const IssuedTokens renovado = c->sim().issueTokens();
+        c->admin().exec(QStringLiteral("update integracao set if_accesstoken = :a, if_refreshtoken = :r"),
+                        {{"a", renovado.accessToken}, {"r", renovado.refreshToken}});
+        QVERIFY(aguarda([&] {
+            return c->sim().requests(Operation::StoreStatus).constLast().header("Authorization") ==
+                   "Bearer " + renovado.accessToken.toUtf8();
+        }));
+
+        trava.libera();
+        QVERIFY(aguarda([&] { return papel.size() == 2; }));
+        QCOMPARE(papel.last().first().toBool(), true);
+        QVERIFY(aguarda([&] { return c->quantasLinhas(id) == 1 && c->sim().pendingEventIds().isEmpty(); }));
+        QCOMPARE(c->sim().requestCount(Operation::Token), 1);
+        QVERIFY(c->integracao()["if_accesstoken"].toString() != renovado.accessToken);
+        QVERIFY(c->textoDoLog().contains(QStringLiteral("Este computador assumiu o recebimento")));
+    }
+
+    // The poller's session ended by the server (an administrator, a network gone for a while):
+    // the worker finds the lock gone at its next job, lets a program that waits take it first,
+    // and while that one holds it never polls again.
+    void sessaoEncerradaNaoPollaSemATrava()
+    {
+        c->ativa(kLoja);
+        c->configuracao().tentativaPollingMs = 100;
+        auto i = integracao();
+        QSignalSpy papel(i.get(), &IntegracaoIfood::recebePedidos);
+        QSignalSpy ciclos(i.get(), &FrenteTrabalhadorIfood::pollingConcluido);
+        i->iniciar();
+        QVERIFY(aguarda([&] { return ciclos.size() >= 2; }));
+        QCOMPARE(papel.size(), 1);
+        QCOMPARE(papel.first().first().toBool(), true);
+        const QVariant sessao = c->admin().scalar(
+            QStringLiteral("select pid from pg_stat_activity where datname = :b and application_name = :a"),
+            {{"b", c->banco().name()}, {"a", QStringLiteral("QuorvaneIntegracao-ifood")}});
+        QVERIFY(c->admin()
+                    .scalar(QStringLiteral("select pg_terminate_backend(:p, 10000)"), {{"p", sessao}})
+                    .toBool());
+        Connection outroPrograma(c->banco().settings());
+        TravaPolling trava(outroPrograma);
+        QVERIFY(trava.tenta(kLoja));
+        QVERIFY(aguarda([&] { return papel.size() == 2; }));
+        QCOMPARE(papel.last().first().toBool(), false);
+
+        const int polls = c->sim().requestCount(Operation::Polling);
+        const QString id = c->novoPedido();
+        const qsizetype ate = ciclos.size();
+        QVERIFY(aguarda([&] { return ciclos.size() >= ate + 5; }));
+        QCOMPARE(c->sim().requestCount(Operation::Polling), polls);
+        QCOMPARE(c->quantasLinhas(id), 0);
+        QVERIFY(c->textoDoLog().contains(QStringLiteral("a trava do polling")));
     }
 
     void encerrarNoMeioDoCicloNaoConfirma()

@@ -94,6 +94,7 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
         QVERIFY2(saida.contains(QStringLiteral("Integração iFood em execução")), qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("Pedidos recebidos por este computador")), qPrintable(saida));
         QVERIFY2(saida.contains(QStringLiteral("Loja: ")), qPrintable(saida));
         QVERIFY2(saida.contains(QStringLiteral("Novo pedido iFood #")), qPrintable(saida));
         QCOMPARE(c.quantasLinhas(pedido), 1);

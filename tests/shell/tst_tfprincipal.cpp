@@ -164,6 +164,37 @@ private slots:
         QVERIFY(p.mMensagens->toPlainText().isEmpty());
     }
 
+    // While another program polls the store the window says so, whole beside a new-order notice
+    // and a long status; it goes when this program takes over or the integration stops.
+    void anotherComputerReceivesTheOrders()
+    {
+        Janela j({IntegracaoRoteirizada::Fim::EmExecucao});
+        TFPrincipal& p = *j.principal;
+        QLabel* aviso = p.lbOutroComputador;
+        QTRY_COMPARE(j.integracao.inicios, 1);
+        QVERIFY(!aviso->isVisible());
+        emit j.integracao.recebePedidos(false);
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), QStringLiteral("Pedidos recebidos por outro computador"));
+        p.ExibeStatusLoja({QStringLiteral("Loja aberta com restrições"),
+                           QStringLiteral("Área de entrega reduzida"), QStringLiteral("olive"), QString()});
+        p.ExibeNovoPedido(
+            QStringLiteral("3 novos pedidos iFood"),
+            QStringLiteral("#1 Ana - R$\u00A010,00\n#2 Bia - R$\u00A020,00\n#3 Caio - R$\u00A030,00"));
+        QCoreApplication::processEvents();
+        for (QLabel* rotulo : {aviso, p.Label2, p.lbNovoPedido, p.lbStatus, p.lbMotivo})
+            QVERIFY2(rotulo->height() >= rotulo->heightForWidth(rotulo->width()),
+                     qPrintable(rotulo->objectName()));
+        QVERIFY(aviso->geometry().bottom() < p.lbNovoPedido->geometry().top());
+        QVERIFY(p.lbMotivo->geometry().bottom() < p.mMensagens->geometry().top());
+
+        emit j.integracao.recebePedidos(true);
+        QVERIFY(!aviso->isVisible());
+        emit j.integracao.recebePedidos(false);
+        emit j.integracao.falhaInicio(QStringLiteral("falhou"));
+        QVERIFY(!aviso->isVisible());
+    }
+
     // iFood's status texts are shown as they come, markup included.
     void statusLinesShowMarkupLiterally()
     {
