@@ -82,8 +82,9 @@ public:
                                    : QStringLiteral("Pedidos recebidos por outro computador"));
         });
         connect(&m_integracao, &IntegracaoIfood::pedidosNovos, this, [](const QList<PedidoNovo>& pedidos) {
-            informa(TituloPedidosNovos(pedidos) + QStringLiteral(": ") +
-                    TextoPedidosNovos(pedidos).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+            // A journal reads one order per line, however many came together.
+            informa(TituloPedidosNovos(pedidos) + QStringLiteral(":\n  ") +
+                    TextoPedidosNovos(pedidos).replace(QLatin1Char('\n'), QStringLiteral("\n  ")));
         });
         connect(&sinais, &TerminationSignals::received, this, [this](int sinal) {
             informa(QStringLiteral("Encerrando (%1)").arg(QString::fromLocal8Bit(strsignal(sinal))));
