@@ -4,7 +4,7 @@ qv_install_deps() {
                 postgresql postgresql-client libpq-dev xvfb xauth libcurl4-openssl-dev
                 libmuparser-dev libzip-dev libcpp-httplib-dev libssl-dev poppler-utils fonts-liberation2
                 clang-format-14 libxcb1-dev ccache lld qt6-translations-l10n python3
-                qt6-multimedia-dev dpkg-dev lintian)
+                qt6-multimedia-dev dpkg-dev lintian systemd)
     local missing=()
     for p in "${pkgs[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

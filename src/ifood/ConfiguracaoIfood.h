@@ -48,7 +48,7 @@ struct ConfiguracaoIfood
     QDateTime agora() const { return relogio ? relogio() : QDateTime::currentDateTime(); }
 
     // [ifood] url, cafile and intervalo of arquivo.ini, clientid and clientsecret of
-    // defaults.ini, both in `pasta` (the executable's folder when empty); the rest keeps its
+    // defaults.ini, both in `pasta` (each looked up by AppFiles when empty); the rest keeps its
     // defaults. `intervalo`, whole seconds from 1, sets the polling interval, and the take-over
     // attempts come at half of it when that is sooner; anything else keeps 30 s.
     static ConfiguracaoIfood ler(const QString& pasta = {});

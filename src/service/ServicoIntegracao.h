@@ -4,7 +4,7 @@
 
 struct OpcoesServico
 {
-    // Folder of arquivo.ini, defaults.ini and the log; empty: the executable's folder.
+    // Folder of arquivo.ini, defaults.ini and the log; empty: where AppFiles finds each of them.
     QString pasta;
     // Folder of the one-instance lock; empty: the user's private folder (SingleInstance).
     QString pastaInstancia;

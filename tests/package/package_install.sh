@@ -79,15 +79,10 @@ getent passwd "$PKG" >/dev/null || fail "no service user"
     fail "defaults.ini is $(stat -c '%a %U:%G' /etc/quorvane-integracao/defaults.ini)"
 grep -q '^/etc/quorvane-integracao/defaults.ini$' "/var/lib/dpkg/info/$PKG.conffiles" ||
     fail "defaults.ini is no conffile"
-if command -v systemctl >/dev/null; then
-    state=$(systemctl is-enabled "$PKG.service" 2>/dev/null || true)
-    [ "$state" = disabled ] || fail "the service is '$state', not disabled"
-fi
-if command -v systemd-analyze >/dev/null; then
-    systemd-analyze verify "/lib/systemd/system/$PKG.service" || fail "systemd-analyze refuses the unit"
-else
-    echo "systemd-analyze is not installed (package systemd): the unit is not verified"
-fi
+# scripts/lib/deps.sh installs systemd, so the unit is always checked.
+state=$(systemctl is-enabled "$PKG.service" 2>/dev/null || true)
+[ "$state" = disabled ] || fail "the service is '$state', not disabled"
+systemd-analyze verify "/lib/systemd/system/$PKG.service" || fail "systemd-analyze refuses the unit"
 
 echo "== the installed program against the test server"
 QV_ADMIN_PASSWORD=adm-$$ /usr/bin/quorvane-db create "$DB" --host "$QV_TEST_PGHOST" --port "$QV_TEST_PGPORT" \
