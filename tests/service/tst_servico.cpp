@@ -145,7 +145,9 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 2);
         const QStringList erro = linhas(p.readAllStandardError());
-        QVERIFY2(erro.size() == 1 && erro.first().contains(motivo), qPrintable(erro.join(QLatin1Char('\n'))));
+        // The reason closes standard error; the company list also reads the test server's other
+        // databases, and the driver warns there about one that another test drops meanwhile.
+        QVERIFY2(!erro.isEmpty() && erro.last().contains(motivo), qPrintable(erro.join(QLatin1Char('\n'))));
         if (!motivo.startsWith(QStringLiteral("Senha")))
             QVERIFY2(pasta.log().contains(motivo), qPrintable(pasta.log()));
         const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
