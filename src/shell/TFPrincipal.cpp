@@ -294,6 +294,11 @@ void TFPrincipal::ExibeNovoPedido(const QString& titulo, const QString& texto)
                                  int(OrderAlert::kRepeatMs));
         return;
     }
+    // Someone typing in another window of the program keeps the keyboard; the task bar tells.
+    if (QWidget* ativa = QApplication::activeWindow(); ativa && ativa != this) {
+        QApplication::alert(this);
+        return;
+    }
     m_trazendo = true;
     trazParaFrente();
     m_trazendo = false;
