@@ -155,12 +155,36 @@ int entra()
 }
 } // namespace
 
-bool ServicoPedido(int argc, char** argv)
+ModoPrograma ModoPedido(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--servico") == 0)
-            return true;
-    return false;
+    const auto pede = [&](std::initializer_list<const char*> opcoes) {
+        for (int i = 1; i < argc; ++i)
+            for (const char* opcao : opcoes)
+                if (std::strcmp(argv[i], opcao) == 0)
+                    return true;
+        return false;
+    };
+    if (pede({"--help", "-h"}))
+        return ModoPrograma::Ajuda;
+    if (pede({"--version", "-v"}))
+        return ModoPrograma::Versao;
+    return pede({"--servico"}) ? ModoPrograma::Servico : ModoPrograma::Janela;
+}
+
+int ExibeUso(ModoPrograma modo)
+{
+    if (modo == ModoPrograma::Versao) {
+        informa(QStringLiteral("QuorvaneIntegracao %1").arg(QStringLiteral(QV_VERSAO_PROGRAMA)));
+        return 0;
+    }
+    informa(QStringLiteral(
+        "uso: QuorvaneIntegracao [--servico]\n"
+        "  sem opções     o programa com janela: login, pedidos do iFood e cadastros\n"
+        "  --servico      sem janela: entra com o usuário lembrado em arquivo.ini, atualiza o\n"
+        "                 banco e recebe os pedidos do iFood até SIGTERM\n"
+        "  --help, -h     esta ajuda\n"
+        "  --version, -v  a versão do programa"));
+    return 0;
 }
 
 int ExecutaServico(const OpcoesServico& opcoes)
