@@ -213,7 +213,8 @@ private slots:
         QCOMPARE(m.value("body").toString(), QStringLiteral("Ótima integração,\r\nmas a ação demora  Versao "
                                                             "Quorvane:11 Versao PDV:5.4.3\r\nTelefone: (65) "
                                                             "99999-0000"));
-        QCOMPARE(m.value("from").toString(), padrao("remetente"));
+        // The sender's name is its address, as the mailbox is named.
+        QCOMPARE(m.value("from").toString(), QStringLiteral("\"%1\" <%1>").arg(padrao("remetente")));
         QCOMPARE(m.value("to").toString(), padrao("para"));
         QCOMPARE(m.value("cc").toString().split(QStringLiteral(", ")),
                  padrao("copia").split(QLatin1Char(',')));
