@@ -1,5 +1,6 @@
 #include "service/ServicoIntegracao.h"
 
+#include "base/ArquivosIgnorados.h"
 #include "base/ErrorLog.h"
 #include "base/LocaleBrasileiro.h"
 #include "base/uFuncoesUteis.h"
@@ -194,6 +195,8 @@ int ExecutaServico(const OpcoesServico& opcoes)
     if (!opcoes.pasta.isEmpty())
         log.setDirectory(opcoes.pasta);
     log.setEchoToStandardError(true);
+    if (opcoes.pasta.isEmpty())
+        GravaArquivosIgnorados(kModulo);
 
     ConsoleDialogs dialogos;
     DialogProvider* anterior = setDialogProvider(&dialogos);
