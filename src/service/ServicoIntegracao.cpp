@@ -12,6 +12,7 @@
 #include "ifood/AvisoPedidoNovo.h"
 #include "ifood/ConfiguracaoIfood.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
+#include "platform/data/DbError.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "security/Login.h"
@@ -121,6 +122,20 @@ private:
     QString m_ultimoStatus;
 };
 
+QString versaoBanco()
+{
+    try {
+        return DMConexao()
+            .DBPostgres()
+            .scalar(QStringLiteral("select versaobanco from configuracao limit 1"))
+            .toString();
+    } catch (const DbError& e) {
+        GravaLogErro(kModulo, QStringLiteral("configuracao"), false, e.message(),
+                     QStringLiteral("versaoBanco"));
+        return QStringLiteral("desconhecida");
+    }
+}
+
 // The remembered login of arquivo.ini, without a window. 0 when logged in.
 int entra()
 {
@@ -223,8 +238,11 @@ int ExecutaServico(const OpcoesServico& opcoes)
     CriaModulosDados(opcoes.pasta);
     if (const int saida = entra())
         return saida;
-    if (TerminationSignals::requested())
+    if (TerminationSignals::requested()) {
+        // The update stops between scripts; the next start goes on from here.
+        informa(QStringLiteral("Encerrado com o banco de dados na versão %1").arg(versaoBanco()));
         return ServicoEncerrado;
+    }
 
     ConfiguracaoIfood configuracao;
     try {
