@@ -13,6 +13,7 @@
 #include "ifood/ConfiguracaoIfood.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 #include "platform/data/DbError.h"
+#include "platform/os/AppFiles.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "security/Login.h"
@@ -236,6 +237,13 @@ int ExecutaServico(const OpcoesServico& opcoes)
                        QStringLiteral("Inicializacao"));
 
     CriaModulosDados(opcoes.pasta);
+    // It holds the remembered login the service enters with: root's and the service's only.
+    if (AppFiles::othersMayRead(ArquivoIni(PastaModulosDados()).filePath()))
+        return termina(ServicoPrecisaPessoa,
+                       QStringLiteral("%1 pode ser lido por qualquer usuário e guarda a senha do serviço: "
+                                      "torne-o legível só pelo dono e pelo grupo (chmod 0640).")
+                           .arg(arquivoIni()),
+                       QStringLiteral("Inicializacao"));
     if (const int saida = entra())
         return saida;
     if (TerminationSignals::requested()) {

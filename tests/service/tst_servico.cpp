@@ -26,6 +26,9 @@ public:
     {
         m_dir.write(QStringLiteral("arquivo.ini"), arquivoIniTeste(c.banco().name(), QString::fromUtf8(bd)) +
                                                        "[ifood]\nurl=" + c.sim().baseUrl().toUtf8() + "\n");
+        // As the package leaves it: the service refuses one that anyone may read.
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("arquivo.ini")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         m_dir.write(QStringLiteral("defaults.ini"),
                     "[ifood]\nclientid=" + CenarioIfood::kClientId.toUtf8() +
                         "\nclientsecret=" + CenarioIfood::kClientSecret.toUtf8() + "\n");
@@ -33,6 +36,7 @@ public:
         QFile::copy(origem, programa());
     }
     QString programa() const { return m_dir.filePath(QStringLiteral("QuorvaneIntegracao")); }
+    QString arquivoIni() const { return m_dir.filePath(QStringLiteral("arquivo.ini")); }
     QString log() const
     {
         QFile f(m_dir.filePath(QStringLiteral("QuorvaneIntegracao.log")));
@@ -124,6 +128,8 @@ private slots:
         QTest::newRow("not activated, after the schema update")
             << int(TestDatabase::Template::Base) << kAdmin << true << false
             << QStringLiteral("não está ativada nesta empresa");
+        QTest::newRow("arquivo.ini anyone may read")
+            << atual << kAdmin << true << true << QStringLiteral("pode ser lido por qualquer usuário");
     }
     void needsAPerson()
     {
@@ -141,6 +147,10 @@ private slots:
         if (ativada)
             c.ativa();
         PastaServico pasta(c, bd);
+        if (motivo.contains(QStringLiteral("qualquer usuário")))
+            QVERIFY(QFile::setPermissions(pasta.arquivoIni(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QProcess p;
         inicia(p, pasta);
         if (!terminou(p, 60000)) {

@@ -153,3 +153,14 @@ QStringList AppFiles::ignoredFiles()
 {
     return resolve(folders(), role()).ignored;
 }
+
+bool AppFiles::othersMayRead(const QString& path)
+{
+#ifndef Q_OS_WIN
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IROTH);
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}

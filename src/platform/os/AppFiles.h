@@ -59,4 +59,8 @@ public:
     static QString logFolder();
     // What the start-up logs: the files beside the program that were left out.
     static QStringList ignoredFiles();
+
+    // Whether users other than the owner and the file's group may read `path` (false on Windows,
+    // whose folders are private by their access lists, and for a file that is not there).
+    static bool othersMayRead(const QString& path);
 };
