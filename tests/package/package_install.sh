@@ -87,6 +87,10 @@ grep -q '^/etc/quorvane-integracao/defaults.ini$' "/var/lib/dpkg/info/$PKG.conff
 state=$(systemctl is-enabled "$PKG.service" 2>/dev/null || true)
 [ "$state" = disabled ] || fail "the service is '$state', not disabled"
 systemd-analyze verify "/lib/systemd/system/$PKG.service" || fail "systemd-analyze refuses the unit"
+# The hardened unit scores about 1.3; 2.0 leaves room for systemd's own changes of weights.
+systemd-analyze security --offline=yes --threshold=20 "/lib/systemd/system/$PKG.service" >/dev/null ||
+    fail "the unit's exposure is above 2.0: $(systemd-analyze security --offline=yes \
+        "/lib/systemd/system/$PKG.service" | tail -1)"
 
 echo "== an upgrade after defaults.ini was deleted"
 rm /etc/quorvane-integracao/defaults.ini
