@@ -165,8 +165,16 @@ ConfiguracaoEmail ArquivoIni::email() const
     if (!ok || e.porta < 1 || e.porta > 65535)
         throw ConfiguracaoInvalida(filePath(), secao, QStringLiteral("porta"), porta,
                                    {QStringLiteral("um número de 1 a 65535")});
-    e.usuario = valor("usuario");
-    e.senha = lerOuPadrao(secao, QStringLiteral("senha"));
+    // The maker's mailbox login goes only to the maker's server: a shop's own server gets the
+    // shop's login, or none (then the mail goes without AUTH).
+    const IniFile proprio = IniFile::load(filePath());
+    if (proprio.value(secao, QStringLiteral("host"))) {
+        e.usuario = proprio.value(secao, QStringLiteral("usuario")).value_or(QString()).trimmed();
+        e.senha = proprio.value(secao, QStringLiteral("senha")).value_or(QString());
+    } else {
+        e.usuario = valorPadrao(secao, QStringLiteral("usuario")).trimmed();
+        e.senha = valorPadrao(secao, QStringLiteral("senha"));
+    }
     e.remetente = valor("remetente");
     e.para = valor("para");
     for (const QString& endereco : valor("copia").split(QLatin1Char(','), Qt::SkipEmptyParts))

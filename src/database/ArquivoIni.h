@@ -36,7 +36,8 @@ public:
 };
 
 // [email]: the account the suggestion mail goes out through and its recipients. Each key comes
-// from arquivo.ini when it names it, else from defaults.ini; `cafile` from arquivo.ini only.
+// from arquivo.ini when it names it, else from defaults.ini; `cafile` from arquivo.ini only; the
+// login (usuario, senha) from the file that names the host, none when that file has none.
 struct ConfiguracaoEmail
 {
     QString host;

@@ -3,6 +3,7 @@
 #include "base/uFuncoesUteis.h"
 #include "database/ScriptExecutor.h"
 #include "platform/data/SqlScanner.h"
+#include "platform/os/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -190,6 +191,9 @@ ResultadoAtualizacao TDMAtualizacao::executarScripts()
     const TSqlS& lista = m_atualizacaoBanco1->ListaAtualizacoes();
     const int n = lista.Count();
     for (int v = m_versaoAtual + 1; v < n; ++v) {
+        // A stop (systemd's, with its own deadline) waits for one script, never for the list.
+        if (TerminationSignals::requested())
+            return ResultadoAtualizacao::Parado;
         mostrarEtapa(textoEtapa(v, n - 1), v);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();

@@ -12,6 +12,7 @@ enum class ResultadoAtualizacao {
     JaAtualizado, // the database was at the list's last version or newer
     Concluido,    // every missing script ran and the version reached the last one
     Interrompido, // the connection was lost: the version stays at the last finished script
+    Parado,       // a stop was asked for (SIGTERM): the version is that of the last finished script
     Falhou,       // no connection, unreadable version or a version that could not be written
     EmAndamento,  // an update was already running on this thread
 };

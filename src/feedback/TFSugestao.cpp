@@ -166,6 +166,7 @@ void TFSugestao::BitBtn1Click()
 
     MailMessage mensagem;
     mensagem.from = email.remetente;
+    mensagem.fromName = email.remetente; // the mailbox is its own sender name
     mensagem.to = QStringList{email.para};
     mensagem.cc = email.copia;
     mensagem.subject = QStringLiteral("MSG: ") + ComboBox1->currentText() + QLatin1Char(' ') + Edit2->text() +

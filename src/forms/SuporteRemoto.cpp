@@ -8,6 +8,7 @@
 #include "platform/os/WindowClose.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,17 +50,37 @@ QString configuracaoRecusada(const ConfiguracaoSuporte& c)
     return {};
 }
 
-// Downloads the package unless the one there already has the configured SHA-256.
-QString garantePacote(const ConfiguracaoSuporte& c, const QString& pacote, const std::atomic<bool>& cancelar,
-                      const std::function<void(qint64, qint64)>& progresso)
+// The whole file, read once, so that the bytes hashed are the bytes unpacked. False when it
+// cannot be read or the read was cancelled.
+bool lePacote(const QString& pacote, const std::atomic<bool>& cancelar, QByteArray& bytes)
 {
-    if (QFileInfo::exists(pacote)) {
-        const QByteArray atual = fileSha256(pacote, &cancelar);
-        if (cancelar)
-            return QStringLiteral("Cancelado pelo usuário");
-        if (atual == c.sha256.toLatin1())
-            return {};
+    QFile arquivo(pacote);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return false;
+    bytes.clear();
+    while (!arquivo.atEnd() && !cancelar) {
+        const QByteArray parte = arquivo.read(1 << 20);
+        if (parte.isEmpty())
+            return false;
+        bytes += parte;
     }
+    return !cancelar;
+}
+
+bool confere(const QByteArray& bytes, const ConfiguracaoSuporte& c)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == c.sha256.toLatin1();
+}
+
+// The package's checked bytes in `bytes`: the one there when it has the configured SHA-256,
+// else a new download.
+QString garantePacote(const ConfiguracaoSuporte& c, const QString& pacote, const std::atomic<bool>& cancelar,
+                      const std::function<void(qint64, qint64)>& progresso, QByteArray& bytes)
+{
+    if (QFileInfo::exists(pacote) && lePacote(pacote, cancelar, bytes) && confere(bytes, c))
+        return {};
+    if (cancelar)
+        return QStringLiteral("Cancelado pelo usuário");
     bool caLido = true;
     const QSslConfiguration tls = verifiedTlsConfiguration(c.caFile, &caLido);
     if (!caLido)
@@ -69,7 +90,9 @@ QString garantePacote(const ConfiguracaoSuporte& c, const QString& pacote, const
     const DownloadResult baixado = downloadToFile(c.url, tls, pacote, c.limites, &cancelar, progresso);
     if (!baixado.ok())
         return QStringLiteral("Download do suporte remoto falhou: %1").arg(baixado.message);
-    if (baixado.sha256 != c.sha256.toLatin1()) {
+    if (!lePacote(pacote, cancelar, bytes))
+        return QStringLiteral("Não foi possível ler %1").arg(pacote);
+    if (!confere(bytes, c)) {
         QFile::remove(pacote);
         return QStringLiteral("Pacote do suporte remoto recusado e apagado: SHA-256 %1 em vez de %2 (%3)")
             .arg(QString::fromLatin1(baixado.sha256), c.sha256, c.url.toString(QUrl::RemoveUserInfo));
@@ -77,9 +100,10 @@ QString garantePacote(const ConfiguracaoSuporte& c, const QString& pacote, const
     return {};
 }
 
-// Unpacks the checked package into a fresh folder that takes the place of `destino` only whole and
-// with the tool in it, and drops the folders of earlier packages.
-QString desempacota(const QString& pacote, const QString& destino, const QString& executavel,
+// Unpacks the checked bytes into a fresh folder that takes the place of `destino` only whole and
+// with the tool in it, and drops the folders of earlier packages. Done on every start: a tool left
+// unpacked is not what the SHA-256 checked.
+QString desempacota(const QByteArray& pacote, const QString& destino, const QString& executavel,
                     const std::atomic<bool>& cancelar)
 {
     QDir pasta = QFileInfo(destino).dir();
@@ -88,10 +112,13 @@ QString desempacota(const QString& pacote, const QString& destino, const QString
     if (!novo.isValid())
         return QStringLiteral("Não foi possível criar uma pasta em %1: %2")
             .arg(pasta.path(), novo.errorString());
-    if (!extractZip(pacote, novo.path(), &erro, &cancelar))
+    if (!extractZipData(pacote, novo.path(), &erro, &cancelar))
         return erro;
-    if (!QFileInfo(QDir(novo.path()).filePath(executavel)).isFile())
+    QFile ferramenta(QDir(novo.path()).filePath(executavel));
+    if (!QFileInfo(ferramenta).isFile())
         return QStringLiteral("O pacote do suporte remoto não tem o arquivo %1").arg(executavel);
+    // A package made on Windows carries no Unix modes; the tool is started all the same.
+    ferramenta.setPermissions(ferramenta.permissions() | QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QDir(destino).removeRecursively();
     if (!pasta.rename(novo.path(), destino))
         return QStringLiteral("Não foi possível criar a pasta %1").arg(destino);
@@ -101,6 +128,13 @@ QString desempacota(const QString& pacote, const QString& destino, const QString
         if (antiga != atual)
             QDir(pasta.filePath(antiga)).removeRecursively();
     return {};
+}
+
+// The reason goes to the log; the user learns only that remote support did not start.
+void naoIniciou(const QString& erro)
+{
+    GravaLogErro(kUnidade, QString(), false, erro, QStringLiteral("ChamaSuporte"));
+    ExibeAlerta(QStringLiteral("Não foi possível iniciar o suporte remoto."), TAPressioneESC);
 }
 
 } // namespace
@@ -133,9 +167,10 @@ PreparoSuporte PreparaSuporte(const ConfiguracaoSuporte& c, const std::atomic<bo
     const QString pacote = pasta.filePath(kPacote);
     const QString destino = pasta.filePath(c.sha256);
     const QString ferramenta = QDir(destino).filePath(c.executavel);
-    QString erro = garantePacote(c, pacote, cancelar, progresso);
-    if (erro.isEmpty() && !QFileInfo(ferramenta).isFile())
-        erro = desempacota(pacote, destino, c.executavel, cancelar);
+    QByteArray bytes;
+    QString erro = garantePacote(c, pacote, cancelar, progresso, bytes);
+    if (erro.isEmpty())
+        erro = desempacota(bytes, destino, c.executavel, cancelar);
     PreparoSuporte p = falha(erro);
     p.cancelado = cancelar;
     if (erro.isEmpty() && !p.cancelado)
@@ -190,6 +225,11 @@ void ChamaSuporte(const ConfiguracaoSuporte& c)
         ExibeAlerta(QStringLiteral("O Suporte Remoto Não Está Instalado Neste Computador!"), TAPressioneESC);
         return;
     }
+    // Settings that would be refused end nothing: `executavel` names the processes ended.
+    if (const QString recusa = configuracaoRecusada(c); !recusa.isEmpty()) {
+        naoIniciou(recusa);
+        return;
+    }
     FinalizaProcesso(c.executavel);
     // Only an X display lets one program ask another's windows to close.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
@@ -208,8 +248,6 @@ void ChamaSuporte(const ConfiguracaoSuporte& c)
             erro = QStringLiteral("Não foi possível iniciar %1: %2")
                        .arg(preparo.ferramenta, ferramenta.errorString());
     }
-    if (erro.isEmpty())
-        return;
-    GravaLogErro(kUnidade, QString(), false, erro, QStringLiteral("ChamaSuporte"));
-    ExibeAlerta(QStringLiteral("Não foi possível iniciar o suporte remoto."), TAPressioneESC);
+    if (!erro.isEmpty())
+        naoIniciou(erro);
 }

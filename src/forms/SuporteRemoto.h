@@ -36,8 +36,9 @@ struct PreparoSuporte
 };
 
 // Makes the tool ready to start: the package in `pasta` is downloaded again unless its SHA-256 is
-// the configured one, checked before anything is unpacked (a package that differs is deleted),
-// and unpacked into a fresh folder named after that SHA-256 unless its tool is already there.
+// the configured one; the bytes checked (read once into memory, before anything is unpacked; a
+// package that differs is deleted) are unpacked, on every call, into a fresh folder named after
+// that SHA-256, and the tool gets its run bit.
 // Blocks; any thread. `progresso` gets the bytes downloaded and the total (-1 when unknown).
 PreparoSuporte PreparaSuporte(const ConfiguracaoSuporte& configuracao, const std::atomic<bool>& cancelar,
                               const std::function<void(qint64, qint64)>& progresso = {});
@@ -47,7 +48,8 @@ PreparoSuporte PreparaSuporte(const ConfiguracaoSuporte& configuracao, const std
 PreparoSuporte PreparaSuporteComProgresso(const ConfiguracaoSuporte& configuracao, QWidget* janela);
 
 // Everything a "Suporte" button does, with these settings: without a SHA-256 only the message
-// that remote support is not installed; otherwise the running tool is ended and its windows
-// asked to close, the tool made ready and started by its full path, without a shell, detached.
+// that remote support is not installed; settings that are refused end nothing; otherwise the
+// running tool is ended and its windows asked to close, the tool made ready and started by its
+// full path, without a shell, detached.
 // A failure is logged and the user told that remote support could not start.
 void ChamaSuporte(const ConfiguracaoSuporte& configuracao);

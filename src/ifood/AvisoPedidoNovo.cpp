@@ -1,9 +1,13 @@
 #include "ifood/AvisoPedidoNovo.h"
 
+#include "base/TextoExterno.h"
+
 #include <QLocale>
 #include <QStringList>
 
 namespace {
+// Room for a full name in the window and in a notification, not for a paragraph.
+const int kLimiteNome = 60;
 
 // The shop reads money the Brazilian way whatever the machine's locale; the no-break space
 // keeps "R$" with its value when a line wraps.
@@ -15,13 +19,15 @@ QString dinheiro(double valor)
 // Before its details arrive an order has no display id; its iFood id still tells it apart.
 QString numero(const PedidoNovo& pedido)
 {
-    return QLatin1Char('#') + (pedido.displayId.isEmpty() ? pedido.orderId : pedido.displayId);
+    const QString id = pedido.displayId.isEmpty() ? pedido.orderId : pedido.displayId;
+    return QLatin1Char('#') + TextoExternoLinha(id, kLimiteNome);
 }
 
 QString linha(const PedidoNovo& pedido)
 {
     const QString total = dinheiro(pedido.total);
-    return pedido.cliente.isEmpty() ? total : pedido.cliente + QStringLiteral(" - ") + total;
+    const QString cliente = TextoExternoLinha(pedido.cliente, kLimiteNome);
+    return cliente.isEmpty() ? total : cliente + QStringLiteral(" - ") + total;
 }
 
 } // namespace

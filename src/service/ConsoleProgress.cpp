@@ -1,5 +1,7 @@
 #include "service/ConsoleProgress.h"
 
+#include "platform/os/TerminationSignals.h"
+
 #include <QString>
 
 void ConsoleProgress::mostrar(int)
@@ -15,7 +17,8 @@ void ConsoleProgress::etapa(const QString& texto, int)
 
 void ConsoleProgress::fechar()
 {
-    linha(QStringLiteral("Atualização do Banco de Dados terminada"));
+    linha(TerminationSignals::requested() ? QStringLiteral("Atualização do Banco de Dados parada")
+                                          : QStringLiteral("Atualização do Banco de Dados terminada"));
 }
 
 void ConsoleProgress::linha(const QString& texto)

@@ -1,5 +1,6 @@
 #include "service/ServicoIntegracao.h"
 
+#include "base/ArquivosIgnorados.h"
 #include "base/ErrorLog.h"
 #include "base/LocaleBrasileiro.h"
 #include "base/uFuncoesUteis.h"
@@ -11,6 +12,8 @@
 #include "ifood/AvisoPedidoNovo.h"
 #include "ifood/ConfiguracaoIfood.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
+#include "platform/data/DbError.h"
+#include "platform/os/AppFiles.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "security/Login.h"
@@ -120,6 +123,20 @@ private:
     QString m_ultimoStatus;
 };
 
+QString versaoBanco()
+{
+    try {
+        return DMConexao()
+            .DBPostgres()
+            .scalar(QStringLiteral("select versaobanco from configuracao limit 1"))
+            .toString();
+    } catch (const DbError& e) {
+        GravaLogErro(kModulo, QStringLiteral("configuracao"), false, e.message(),
+                     QStringLiteral("versaoBanco"));
+        return QStringLiteral("desconhecida");
+    }
+}
+
 // The remembered login of arquivo.ini, without a window. 0 when logged in.
 int entra()
 {
@@ -155,12 +172,36 @@ int entra()
 }
 } // namespace
 
-bool ServicoPedido(int argc, char** argv)
+ModoPrograma ModoPedido(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--servico") == 0)
-            return true;
-    return false;
+    const auto pede = [&](std::initializer_list<const char*> opcoes) {
+        for (int i = 1; i < argc; ++i)
+            for (const char* opcao : opcoes)
+                if (std::strcmp(argv[i], opcao) == 0)
+                    return true;
+        return false;
+    };
+    if (pede({"--help", "-h"}))
+        return ModoPrograma::Ajuda;
+    if (pede({"--version", "-v"}))
+        return ModoPrograma::Versao;
+    return pede({"--servico"}) ? ModoPrograma::Servico : ModoPrograma::Janela;
+}
+
+int ExibeUso(ModoPrograma modo)
+{
+    if (modo == ModoPrograma::Versao) {
+        informa(QStringLiteral("QuorvaneIntegracao %1").arg(QStringLiteral(QV_VERSAO_PROGRAMA)));
+        return 0;
+    }
+    informa(QStringLiteral(
+        "uso: QuorvaneIntegracao [--servico]\n"
+        "  sem opções     o programa com janela: login, pedidos do iFood e cadastros\n"
+        "  --servico      sem janela: entra com o usuário lembrado em arquivo.ini, atualiza o\n"
+        "                 banco e recebe os pedidos do iFood até SIGTERM\n"
+        "  --help, -h     esta ajuda\n"
+        "  --version, -v  a versão do programa"));
+    return 0;
 }
 
 int ExecutaServico(const OpcoesServico& opcoes)
@@ -170,6 +211,8 @@ int ExecutaServico(const OpcoesServico& opcoes)
     if (!opcoes.pasta.isEmpty())
         log.setDirectory(opcoes.pasta);
     log.setEchoToStandardError(true);
+    if (opcoes.pasta.isEmpty())
+        GravaArquivosIgnorados(kModulo);
 
     ConsoleDialogs dialogos;
     DialogProvider* anterior = setDialogProvider(&dialogos);
@@ -194,10 +237,20 @@ int ExecutaServico(const OpcoesServico& opcoes)
                        QStringLiteral("Inicializacao"));
 
     CriaModulosDados(opcoes.pasta);
+    // It holds the remembered login the service enters with: root's and the service's only.
+    if (AppFiles::othersMayRead(ArquivoIni(PastaModulosDados()).filePath()))
+        return termina(ServicoPrecisaPessoa,
+                       QStringLiteral("%1 pode ser lido por qualquer usuário e guarda a senha do serviço: "
+                                      "torne-o legível só pelo dono e pelo grupo (chmod 0640).")
+                           .arg(arquivoIni()),
+                       QStringLiteral("Inicializacao"));
     if (const int saida = entra())
         return saida;
-    if (TerminationSignals::requested())
+    if (TerminationSignals::requested()) {
+        // The update stops between scripts; the next start goes on from here.
+        informa(QStringLiteral("Encerrado com o banco de dados na versão %1").arg(versaoBanco()));
         return ServicoEncerrado;
+    }
 
     ConfiguracaoIfood configuracao;
     try {

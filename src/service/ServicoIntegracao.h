@@ -17,8 +17,12 @@ enum SaidaServico {
     ServicoPrecisaPessoa = 2, // something only a person at the program's window can give
 };
 
-// Whether the command line asks for the service ("--servico").
-bool ServicoPedido(int argc, char** argv);
+// What the command line asks for. Only the windowed program needs a display.
+enum class ModoPrograma { Janela, Servico, Ajuda, Versao };
+ModoPrograma ModoPedido(int argc, char** argv);
+
+// The usage (--help, -h) or the version (--version, -v) on standard output; the exit code.
+int ExibeUso(ModoPrograma modo);
 
 // The program without windows, under a core application: the remembered login, the schema
 // update (progress on standard output), then polling and the store's status until SIGTERM.

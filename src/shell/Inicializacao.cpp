@@ -1,5 +1,6 @@
 #include "shell/Inicializacao.h"
 
+#include "base/ArquivosIgnorados.h"
 #include "base/ErrorLog.h"
 #include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
@@ -126,6 +127,8 @@ int ExecutaPrograma(const OpcoesInicializacao& opcoes)
     PreparaAplicacao();
     if (!opcoes.pasta.isEmpty())
         ErrorLog::instance().setDirectory(opcoes.pasta);
+    else
+        GravaArquivosIgnorados(QStringLiteral("Inicializacao"));
 
     if (!opcoes.manterDialogos)
         InstalaDialogosReais();

@@ -1,6 +1,7 @@
 #include "shell/TFPrincipal.h"
 
 #include "base/GuardedRunner.h"
+#include "base/TextoExterno.h"
 #include "base/uFuncoesUteis.h"
 #include "feedback/TFSugestao.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
@@ -288,7 +289,14 @@ void TFPrincipal::ExibeNovoPedido(const QString& titulo, const QString& texto)
     lbNovoPedido->setText(titulo + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')));
     lbNovoPedido->show();
     if (RxTrayIcon1) {
-        RxTrayIcon1->showMessage(titulo, texto, QSystemTrayIcon::Information, int(OrderAlert::kRepeatMs));
+        // Notification servers render the body's markup; a name is no link.
+        RxTrayIcon1->showMessage(titulo, EscapaMarcacao(texto), QSystemTrayIcon::Information,
+                                 int(OrderAlert::kRepeatMs));
+        return;
+    }
+    // Someone typing in another window of the program keeps the keyboard; the task bar tells.
+    if (QWidget* ativa = QApplication::activeWindow(); ativa && ativa != this) {
+        QApplication::alert(this);
         return;
     }
     m_trazendo = true;

@@ -36,7 +36,8 @@ public:
     void setAlerta(OrderAlert* alerta);
     OrderAlert* alerta() const { return m_alerta; }
     // Shows a new-order notification: in the window, and in the tray or, without one, by
-    // bringing the window to the front.
+    // bringing the window to the front when no other window of the program is active (that one
+    // keeps the keyboard; this one only asks for attention).
     void ExibeNovoPedido(const QString& titulo, const QString& texto);
 
     QAction* Minimizar1 = nullptr;

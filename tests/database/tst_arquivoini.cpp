@@ -303,7 +303,6 @@ private slots:
         QCOMPARE(loja.copia, (QStringList{"a@loja.example", "b@loja.example"}));
         QCOMPARE(loja.cafile, QStringLiteral("/etc/ca-loja.pem"));
         QCOMPARE(loja.remetente, padrao.remetente);
-        QCOMPARE(loja.senha, padrao.senha);
 
         dir.write(QStringLiteral("arquivo.ini"), "[email]\nporta=465x\n");
         try {
@@ -313,6 +312,37 @@ private slots:
             QVERIFY2(e.mensagem().contains(QStringLiteral("[email] porta = \"465x\"")),
                      qPrintable(e.mensagem()));
         }
+    }
+
+    // The maker's mailbox password never goes to a server the shop named.
+    void mailLoginComesWithItsHost_data()
+    {
+        QTest::addColumn<QByteArray>("arquivo");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        const QString maker = QStringLiteral("sugestoes@quorvane.example");
+        QTest::newRow("maker's server") << QByteArray() << maker << "hv7kp2xr9tmw";
+        QTest::newRow("own server, no login") << QByteArray("host=smtp.loja.example\n") << ""
+                                              << "";
+        QTest::newRow("own server, own login")
+            << QByteArray("host=smtp.loja.example\nusuario=loja@loja.example\nsenha=s3\n")
+            << "loja@loja.example"
+            << "s3";
+        QTest::newRow("own server, password only") << QByteArray("host=smtp.loja.example\nsenha=s3\n") << ""
+                                                   << "s3";
+        QTest::newRow("own login, maker's server")
+            << QByteArray("usuario=loja@loja.example\nsenha=s3\n") << maker << "hv7kp2xr9tmw";
+    }
+    void mailLoginComesWithItsHost()
+    {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        TempAppDir dir;
+        dir.write(QStringLiteral("arquivo.ini"), "[email]\n" + arquivo);
+        const ConfiguracaoEmail e = ArquivoIni(dir.path()).email();
+        QCOMPARE(e.usuario, usuario);
+        QCOMPARE(e.senha, senha);
     }
 
     // arquivo.ini's own password needs no defaults.ini, even an empty one (trust logins).

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "base/ErrorLog.h"
 #include "database/TDMAtualizacao.h"
+#include "platform/os/TerminationSignals.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -116,6 +118,7 @@ private slots:
     void unreachableServerIsSilent();
     void lostConnectionResumesLater_data();
     void lostConnectionResumesLater();
+    void stopEndsBetweenScripts();
     void reentrantCallReturnsAtOnce();
     void concurrentUpdatesRunEachScriptOnce();
     void waitsForAnotherProgramsUpdate_data();
@@ -602,6 +605,37 @@ void TstDMAtualizacao::lostConnectionResumesLater()
     QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Concluido);
     QCOMPARE(versaoGravada(db.settings()), QStringLiteral("3"));
     QCOMPARE(registrosLog(db.settings()), log);
+}
+
+// SIGTERM during an update (the service's stop) lets the running script end and starts no
+// other; the next start goes on from the version reached.
+void TstDMAtualizacao::stopEndsBetweenScripts()
+{
+    TestDatabase db;
+    const QStringList lista{kCriaLog, "insert into log (v) values (1)", "insert into log (v) values (2)",
+                            "insert into log (v) values (3)"};
+    {
+        TerminationSignals sinais;
+        TDMAtualizacao dm(db.settings());
+        usaLista(dm, lista);
+        Registro registro;
+        registro.aoEtapa = [](int v) {
+            if (v == 2)
+                ::raise(SIGTERM);
+        };
+        dm.setProgresso(&registro);
+        QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Parado);
+        QCOMPARE(registro.etapas.size(), 3);
+        QCOMPARE(registro.eventos.last(), QStringLiteral("fechar"));
+    }
+    QCOMPARE(versaoGravada(db.settings()), QStringLiteral("2"));
+    QCOMPARE(registrosLog(db.settings()), (QList<int>{1, 2}));
+    QVERIFY(advisoryLockFree(db.settings()));
+
+    TDMAtualizacao dm(db.settings());
+    usaLista(dm, lista);
+    QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Concluido);
+    QCOMPARE(registrosLog(db.settings()), (QList<int>{1, 2, 3}));
 }
 
 void TstDMAtualizacao::reentrantCallReturnsAtOnce()

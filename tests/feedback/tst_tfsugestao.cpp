@@ -30,6 +30,9 @@ const QString kFalha = QStringLiteral("Não foi possível enviar a mensagem. Ten
 const QString kFaltaCampo =
     QStringLiteral("Favor preencher o campo Nome, Tipo Mensagem e o campo Sugestão para efetuar o envio!");
 constexpr int kPrazoMs = 2000;
+// The shop's own mail server takes the shop's own login.
+const QString kUsuarioLoja = QStringLiteral("loja@loja.example");
+const QString kSenhaLoja = QStringLiteral("s3nh4-da-loja");
 
 class IntegracaoParada : public IntegracaoIfood
 {
@@ -84,7 +87,11 @@ class TstTFSugestao : public QObject
     void apontaPara(const SmtpsPeer& peer, const QString& host, bool comCafile)
     {
         QByteArray ini = arquivoIniTeste(m_sessao->banco());
-        ini += QStringLiteral("[email]\nhost=%1\nporta=%2\n").arg(host).arg(peer.port()).toUtf8();
+        ini += QStringLiteral("[email]\nhost=%1\nporta=%2\nusuario=%3\nsenha=%4\n")
+                   .arg(host)
+                   .arg(peer.port())
+                   .arg(kUsuarioLoja, kSenhaLoja)
+                   .toUtf8();
         if (comCafile)
             ini += "cafile=" + m_cert.toUtf8() + "\n";
         m_sessao->ambiente().pasta.write(QStringLiteral("arquivo.ini"), ini);
@@ -213,14 +220,15 @@ private slots:
         QCOMPARE(m.value("body").toString(), QStringLiteral("Ótima integração,\r\nmas a ação demora  Versao "
                                                             "Quorvane:11 Versao PDV:5.4.3\r\nTelefone: (65) "
                                                             "99999-0000"));
-        QCOMPARE(m.value("from").toString(), padrao("remetente"));
+        // The sender's name is its address, as the mailbox is named.
+        QCOMPARE(m.value("from").toString(), QStringLiteral("\"%1\" <%1>").arg(padrao("remetente")));
         QCOMPARE(m.value("to").toString(), padrao("para"));
         QCOMPARE(m.value("cc").toString().split(QStringLiteral(", ")),
                  padrao("copia").split(QLatin1Char(',')));
         QCOMPARE(m.value("recipients").toArray().size(), 4);
         const QJsonObject login = peer.events(QStringLiteral("auth")).value(0);
-        QCOMPARE(login.value("user").toString(), padrao("usuario"));
-        QCOMPARE(login.value("password").toString(), padrao("senha"));
+        QCOMPARE(login.value("user").toString(), kUsuarioLoja);
+        QCOMPARE(login.value("password").toString(), kSenhaLoja);
     }
 
     void aFailedSendSaysSoAndKeepsTheText_data()
@@ -260,7 +268,7 @@ private slots:
         QCOMPARE(m_sessao->ambiente().entradasDoLog().mid(entradas), QStringList{"TFSugestao:BitBtn1Click"});
         const QString log = m_sessao->ambiente().log();
         QVERIFY2(log.contains(motivo, Qt::CaseInsensitive), qPrintable(log));
-        QVERIFY(!log.contains(padrao("senha")));
+        QVERIFY(!log.contains(kSenhaLoja));
         QCOMPARE(peer.events(QStringLiteral("message")).size(), 0);
     }
 

@@ -143,9 +143,14 @@ private slots:
         QTest::newRow("link") << zip({zipLink(kFerramenta, "/bin/true")}) << true << "link" << soPacote;
         QTest::newRow("sem a ferramenta") << zip({{QStringLiteral("leia-me.txt"), "x"}}) << true
                                           << "não tem o arquivo QuorvaneSuporte" << soPacote;
+        // Made on Windows: no Unix modes, and the tool runs all the same.
+        QTest::newRow("sem modos Unix")
+            << zip({{kFerramenta, m_ferramenta, 0}, {QStringLiteral("leia-me.txt"), "Suporte", 0}}) << true
+            << QString()
+            << QStringList{"<h>", "<h>/QuorvaneSuporte", "<h>/leia-me.txt", "QuorvaneSuporte.zip"};
         QTest::newRow("ferramenta que não inicia")
-            << zip({{kFerramenta, m_ferramenta}}) << true << "Não foi possível iniciar"
-            << QStringList{"<h>", "<h>/QuorvaneSuporte", "QuorvaneSuporte.zip"};
+            << zip({zipExecutable(kFerramenta, "isto não é um programa\n")}) << true
+            << "Não foi possível iniciar" << QStringList{"<h>", "<h>/QuorvaneSuporte", "QuorvaneSuporte.zip"};
     }
     void chamaSuporte()
     {
@@ -212,6 +217,30 @@ private slots:
         pacote.close();
         chama(2);
         QCOMPARE(conteudo(pacote.fileName()), m_pacoteBom);
+    }
+
+    // What runs is what the SHA-256 checked: a tool changed on the disk after it was unpacked is
+    // unpacked again from the checked package, and the run bit it lost comes back.
+    void soRodaOConferido()
+    {
+        const QByteArray hash = sha256(m_pacoteBom);
+        configura(QStringLiteral("/bom/QuorvaneSuporte.zip"), hash);
+        ScriptedDialogs dialogos;
+        clicaSuporte();
+        QTRY_VERIFY(QFile::exists(m_marcador));
+        QFile::remove(m_marcador);
+        QFile trocada(
+            QDir(pastaSuporte()).filePath(QString::fromLatin1(hash) + QLatin1Char('/') + kFerramenta));
+        QVERIFY(trocada.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        trocada.write("#!/bin/sh\necho trocada > \"$QV_MARKER_FILE\"\n");
+        trocada.close();
+        QVERIFY(trocada.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        clicaSuporte();
+        QTRY_VERIFY(conteudo(m_marcador).contains("args=0"));
+        QVERIFY(!conteudo(m_marcador).contains("trocada"));
+        QVERIFY(dialogos.calls().isEmpty());
+        QCOMPARE(conteudo(trocada.fileName()), m_ferramenta);
     }
 
     void semSha256NadaEBaixado()
@@ -283,10 +312,23 @@ private slots:
             << QStringLiteral("url=https://127.0.0.1:1/p.zip\nsha256=%1\nexecutavel=../bin/sh").arg(hash)
             << "executavel";
     }
+    // Refused settings end no running tool either.
     void configuracaoRecusada()
     {
         QFETCH(QString, ini);
         QFETCH(QString, noLog);
+        QTemporaryDir dir;
+        QProcess rodando;
+        const QString caminho = dir.filePath(kFerramenta);
+        QVERIFY(QFile::copy(QStringLiteral(QV_MARKER_TOOL), caminho));
+        QVERIFY(QFile::setPermissions(caminho, QFile::ReadOwner | QFile::ExeOwner));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QV_MARKER_SECONDS"), QStringLiteral("30"));
+        ambiente.insert(QStringLiteral("QV_MARKER_FILE"), dir.filePath(QStringLiteral("marcas")));
+        rodando.setProcessEnvironment(ambiente);
+        rodando.start(caminho, {});
+        QVERIFY(rodando.waitForStarted());
+
         m_app->write(QStringLiteral("arquivo.ini"), ("[suporte]\n" + ini + "\n").toUtf8());
         ScriptedDialogs dialogos;
         dialogos.answerAlerta(true);
@@ -294,6 +336,9 @@ private slots:
         QCOMPARE(dialogos.alertTexts(), QStringList{kFalhou});
         QVERIFY2(log().contains(noLog), qPrintable(log()));
         QVERIFY(!QFileInfo::exists(pastaSuporte()));
+        QVERIFY(!rodando.waitForFinished(300));
+        rodando.kill();
+        rodando.waitForFinished();
     }
 
     void finalizaProcesso_data()

@@ -75,14 +75,31 @@ lintian --fail-on error --info "$deb" || fail "lintian reports errors"
 echo "== apt-get install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 getent passwd "$PKG" >/dev/null || fail "no service user"
-[ "$(stat -c '%a %G' /etc/quorvane-integracao/defaults.ini)" = "640 $PKG" ] ||
+getent group "$PKG-leitores" >/dev/null || fail "no readers' group"
+# The desktop users' group reads defaults.ini, and only the service reads its own arquivo.ini.
+[ "$(stat -c '%a %U:%G' /etc/quorvane-integracao/defaults.ini)" = "440 $PKG:$PKG-leitores" ] ||
     fail "defaults.ini is $(stat -c '%a %U:%G' /etc/quorvane-integracao/defaults.ini)"
+[ "$(stat -c '%a %U:%G %s' /etc/quorvane-integracao/arquivo.ini)" = "640 root:$PKG 0" ] ||
+    fail "the service's arquivo.ini is $(stat -c '%a %U:%G %s' /etc/quorvane-integracao/arquivo.ini)"
 grep -q '^/etc/quorvane-integracao/defaults.ini$' "/var/lib/dpkg/info/$PKG.conffiles" ||
     fail "defaults.ini is no conffile"
 # scripts/lib/deps.sh installs systemd, so the unit is always checked.
 state=$(systemctl is-enabled "$PKG.service" 2>/dev/null || true)
 [ "$state" = disabled ] || fail "the service is '$state', not disabled"
 systemd-analyze verify "/lib/systemd/system/$PKG.service" || fail "systemd-analyze refuses the unit"
+# The hardened unit scores about 1.3; 2.0 leaves room for systemd's own changes of weights.
+systemd-analyze security --offline=yes --threshold=20 "/lib/systemd/system/$PKG.service" >/dev/null ||
+    fail "the unit's exposure is above 2.0: $(systemd-analyze security --offline=yes \
+        "/lib/systemd/system/$PKG.service" | tail -1)"
+
+echo "== an upgrade after defaults.ini was deleted"
+rm /etc/quorvane-integracao/defaults.ini
+dpkg -i "$deb" >/dev/null || fail "the upgrade failed without defaults.ini"
+[ ! -e /etc/quorvane-integracao/defaults.ini ] || fail "the upgrade brought back the deleted defaults.ini"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./etc/quorvane-integracao/defaults.ini >/etc/quorvane-integracao/defaults.ini
+dpkg -i "$deb" >/dev/null || fail "the upgrade failed"
+[ "$(stat -c '%a %U:%G' /etc/quorvane-integracao/defaults.ini)" = "440 $PKG:$PKG-leitores" ] ||
+    fail "after the upgrade defaults.ini is $(stat -c '%a %U:%G' /etc/quorvane-integracao/defaults.ini)"
 
 echo "== the installed program against the test server"
 QV_ADMIN_PASSWORD=adm-$$ /usr/bin/quorvane-db create "$DB" --host "$QV_TEST_PGHOST" --port "$QV_TEST_PGPORT" \
@@ -131,6 +148,28 @@ wait "$PROGRAM_PID" 2>/dev/null || true
 PROGRAM_PID=""
 ! ls /usr/bin/*.log /usr/bin/LOG >/dev/null 2>&1 || fail "a log beside the program in /usr/bin"
 
+echo "== the installed service, as its own user, with the files the package gave it"
+state=$WORK/servico
+install -d -m 0700 -o "$PKG" -g "$PKG" "$state" "$state/run"
+# The desktop user's settings; the redirection keeps the mode and group the package gave.
+cat "$home/config/quorvane-integracao/arquivo.ini" >/etc/quorvane-integracao/arquivo.ini
+servico() {
+    (cd / && exec runuser -u "$PKG" -- env -i PATH=/usr/bin:/bin HOME="$state" STATE_DIRECTORY="$state" \
+        XDG_RUNTIME_DIR="$state/run" timeout 120 /usr/bin/QuorvaneIntegracao --servico) \
+        >"$WORK/servico.out" 2>"$WORK/servico.err"
+}
+# Logged in and its database current, it stops where a person must activate iFood.
+status=0
+servico || status=$?
+[ $status -eq 2 ] && grep -q 'não está ativada' "$WORK/servico.err" ||
+    fail "the service ended with $status: $(cat "$WORK/servico.out" "$WORK/servico.err")"
+chmod 0644 /etc/quorvane-integracao/arquivo.ini
+status=0
+servico || status=$?
+[ $status -eq 2 ] && tail -1 "$WORK/servico.err" | grep -q 'qualquer usuário' ||
+    fail "a world-readable arquivo.ini was used ($status): $(cat "$WORK/servico.err")"
+chmod 0640 /etc/quorvane-integracao/arquivo.ini
+
 echo "== apt-get purge"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$PKG" >/dev/null
 for f in /usr/bin/QuorvaneIntegracao /etc/quorvane-integracao /lib/systemd/system/$PKG.service \
@@ -139,4 +178,5 @@ for f in /usr/bin/QuorvaneIntegracao /etc/quorvane-integracao /lib/systemd/syste
 done
 ! getent passwd "$PKG" >/dev/null || fail "the service user is left after the purge"
 ! getent group "$PKG" >/dev/null || fail "the service group is left after the purge"
+! getent group "$PKG-leitores" >/dev/null || fail "the readers' group is left after the purge"
 echo "package built, checked, installed, run and purged"

@@ -26,6 +26,9 @@ public:
     {
         m_dir.write(QStringLiteral("arquivo.ini"), arquivoIniTeste(c.banco().name(), QString::fromUtf8(bd)) +
                                                        "[ifood]\nurl=" + c.sim().baseUrl().toUtf8() + "\n");
+        // As the package leaves it: the service refuses one that anyone may read.
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("arquivo.ini")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         m_dir.write(QStringLiteral("defaults.ini"),
                     "[ifood]\nclientid=" + CenarioIfood::kClientId.toUtf8() +
                         "\nclientsecret=" + CenarioIfood::kClientSecret.toUtf8() + "\n");
@@ -33,6 +36,7 @@ public:
         QFile::copy(origem, programa());
     }
     QString programa() const { return m_dir.filePath(QStringLiteral("QuorvaneIntegracao")); }
+    QString arquivoIni() const { return m_dir.filePath(QStringLiteral("arquivo.ini")); }
     QString log() const
     {
         QFile f(m_dir.filePath(QStringLiteral("QuorvaneIntegracao.log")));
@@ -44,13 +48,18 @@ private:
 };
 
 // Started as systemd or cron would: no display, no platform chosen, no runtime folder.
-void inicia(QProcess& p, const PastaServico& pasta)
+void inicia(QProcess& p, const QString& programa, const QStringList& argumentos)
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const char* nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         ambiente.remove(QString::fromLatin1(nome));
     p.setProcessEnvironment(ambiente);
-    p.start(pasta.programa(), {QStringLiteral("--servico")});
+    p.start(programa, argumentos);
+}
+
+void inicia(QProcess& p, const PastaServico& pasta)
+{
+    inicia(p, pasta.programa(), {QStringLiteral("--servico")});
 }
 
 // Waits with the event loop running: the simulator answers from this process.
@@ -119,6 +128,8 @@ private slots:
         QTest::newRow("not activated, after the schema update")
             << int(TestDatabase::Template::Base) << kAdmin << true << false
             << QStringLiteral("não está ativada nesta empresa");
+        QTest::newRow("arquivo.ini anyone may read")
+            << atual << kAdmin << true << true << QStringLiteral("pode ser lido por qualquer usuário");
     }
     void needsAPerson()
     {
@@ -136,6 +147,10 @@ private slots:
         if (ativada)
             c.ativa();
         PastaServico pasta(c, bd);
+        if (motivo.contains(QStringLiteral("qualquer usuário")))
+            QVERIFY(QFile::setPermissions(pasta.arquivoIni(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QProcess p;
         inicia(p, pasta);
         if (!terminou(p, 60000)) {
@@ -156,6 +171,31 @@ private slots:
             QVERIFY2(saida.contains(QStringLiteral("Atualizando Banco de Dados Etapa : 1 De : ")),
                      qPrintable(saida));
         QCOMPARE(c.sim().acknowledgedEventIds().size(), 0);
+    }
+
+    // The usage and the version are read in a terminal or over ssh, with no display at hand.
+    void answersWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("opcao");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("--help") << QStringLiteral("--help")
+                                << QStringLiteral("uso: QuorvaneIntegracao [--servico]");
+        QTest::newRow("-h") << QStringLiteral("-h") << QStringLiteral("uso: QuorvaneIntegracao [--servico]");
+        const QString versao = QStringLiteral("QuorvaneIntegracao %1\n").arg(QV_VERSAO_PROGRAMA);
+        QTest::newRow("--version") << QStringLiteral("--version") << versao;
+        QTest::newRow("-v") << QStringLiteral("-v") << versao;
+    }
+    void answersWithoutADisplay()
+    {
+        QFETCH(QString, opcao);
+        QFETCH(QString, inicio);
+        QProcess p;
+        inicia(p, QCoreApplication::applicationDirPath() + QStringLiteral("/QuorvaneIntegracao"), {opcao});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0 && saida.startsWith(inicio),
+                 qPrintable(saida + QString::fromLocal8Bit(p.readAllStandardError())));
     }
 
     // Questions have no one to answer them: the button of the window's Enter key, logged with the

@@ -10,9 +10,12 @@
 #include "shell/TFPrincipal.h"
 #include "shell/ToneWav.h"
 
+#include <QApplication>
 #include <QAudioDevice>
+#include <QDialog>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -206,6 +209,42 @@ private slots:
         c->novoPedido();
         QVERIFY(aguarda([&] { return sons == 4; }));
         QVERIFY(alerta.pending());
+    }
+
+    // A cashier typing in another window of the program keeps the keyboard: the order waits in the
+    // main window, which neither comes forward nor leaves the task bar.
+    void pedidoNaoTomaOTeclado_data()
+    {
+        QTest::addColumn<bool>("minimizada");
+        QTest::newRow("janela principal aberta") << false;
+        QTest::newRow("janela principal minimizada") << true;
+    }
+    void pedidoNaoTomaOTeclado()
+    {
+        QFETCH(bool, minimizada);
+        Programa p(*c, sons, agora);
+        if (minimizada)
+            p.janela->showMinimized();
+        QDialog filtro;
+        filtro.setWindowTitle(QStringLiteral("Filtro Relatório"));
+        auto* campo = new QLineEdit(&filtro);
+        filtro.show();
+        filtro.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&filtro));
+        campo->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cuia"));
+
+        const QString id = c->novoPedido();
+        QVERIFY(aguarda([&] { return sons == 1; }));
+        QCOMPARE(p.aviso().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Novo pedido iFood #") + c->sim().orderDocument(id)["displayId"].toString());
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &filtro);
+        QCOMPARE(QApplication::focusWidget(), campo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ba"));
+        QCOMPARE(campo->text(), QStringLiteral("Cuiaba"));
+        QCOMPARE(p.janela->isMinimized(), minimizada);
+        QVERIFY(p.janela->alerta()->pending());
     }
 
     // Qt Multimedia playing the program's own tone: where the machine has no audio device, or

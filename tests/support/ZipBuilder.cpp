@@ -28,7 +28,9 @@ bool writeZip(const QString& path, const QList<ZipEntrySpec>& entries, QString* 
             zip_source_free(source);
             return fail(QStringLiteral("zip_file_add %1: %2").arg(e.name, zip_strerror(zip)));
         }
-        if (zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, e.mode << 16) != 0)
+        // Mode 0: an entry as Windows writes it, with DOS attributes and no Unix mode.
+        const zip_uint8_t system = e.mode == 0 ? ZIP_OPSYS_DOS : ZIP_OPSYS_UNIX;
+        if (zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, system, e.mode << 16) != 0)
             return fail(QStringLiteral("attributes %1: %2").arg(e.name, zip_strerror(zip)));
     }
     if (zip_close(zip) != 0)

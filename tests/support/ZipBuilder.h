@@ -5,7 +5,8 @@
 #include <QString>
 
 // One entry of a ZIP archive made for a test: a file, a folder (name ending in '/'), or a link
-// whose contents are its target. `mode` is the Unix mode kept in the entry (type bits included).
+// whose contents are its target. `mode` is the Unix mode kept in the entry (type bits included);
+// 0 keeps none, as an archive made on Windows.
 struct ZipEntrySpec
 {
     QString name;

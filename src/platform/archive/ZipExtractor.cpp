@@ -165,6 +165,35 @@ private:
     const std::atomic<bool>* m_cancel;
 };
 
+bool damaged(QString* error, zip_error_t* reason)
+{
+    const QString why = QString::fromUtf8(zip_error_strerror(reason));
+    zip_error_fini(reason);
+    return fail(error, QStringLiteral("Pacote danificado: %1").arg(why));
+}
+
+bool extractOpened(zip_t* zip, const QString& target, QString* error, const std::atomic<bool>* cancel,
+                   qint64 maxBytes)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    QList<Entry> entries;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        Entry entry;
+        qint64 size = 0;
+        if (!readEntry(zip, zip_uint64_t(i), &entry, &size, error))
+            return false;
+        if (size < 0 || size > maxBytes - total)
+            return fail(error, tooLarge());
+        total += size;
+        entries.append(entry);
+    }
+    Writer writer(zip, QDir(target), maxBytes, cancel);
+    for (const Entry& entry : std::as_const(entries))
+        if (!writer.write(entry, error))
+            return false;
+    return true;
+}
 } // namespace
 
 bool extractZip(const QString& archive, const QString& target, QString* error,
@@ -175,26 +204,25 @@ bool extractZip(const QString& archive, const QString& target, QString* error,
     if (!zip) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, code);
-        const QString why = QString::fromUtf8(zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        return fail(error, QStringLiteral("Pacote danificado: %1").arg(why));
+        return damaged(error, &reason);
     }
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    QList<Entry> entries;
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        Entry entry;
-        qint64 size = 0;
-        if (!readEntry(zip.get(), zip_uint64_t(i), &entry, &size, error))
-            return false;
-        if (size < 0 || size > maxBytes - total)
-            return fail(error, tooLarge());
-        total += size;
-        entries.append(entry);
+    return extractOpened(zip.get(), target, error, cancel, maxBytes);
+}
+
+bool extractZipData(const QByteArray& archive, const QString& target, QString* error,
+                    const std::atomic<bool>* cancel, qint64 maxBytes)
+{
+    zip_error_t reason;
+    zip_error_init(&reason);
+    zip_source_t* source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &reason);
+    if (!source)
+        return damaged(error, &reason);
+    const ZipHandle zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &reason));
+    if (!zip) {
+        zip_source_free(source);
+        return damaged(error, &reason);
     }
-    Writer writer(zip.get(), QDir(target), maxBytes, cancel);
-    for (const Entry& entry : std::as_const(entries))
-        if (!writer.write(entry, error))
-            return false;
-    return true;
+    zip_error_fini(&reason);
+    return extractOpened(zip.get(), target, error, cancel, maxBytes);
 }

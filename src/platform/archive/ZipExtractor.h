@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 
@@ -13,3 +14,8 @@
 // `cancel`; what was written by then stays in `target` for the caller to remove.
 bool extractZip(const QString& archive, const QString& target, QString* error,
                 const std::atomic<bool>* cancel = nullptr, qint64 maxBytes = qint64(1) << 30);
+
+// The same from the archive's bytes in memory (`archive` must outlive the call): what was checked
+// is what is unpacked, with no file to be swapped in between.
+bool extractZipData(const QByteArray& archive, const QString& target, QString* error,
+                    const std::atomic<bool>* cancel = nullptr, qint64 maxBytes = qint64(1) << 30);

@@ -51,6 +51,26 @@ QByteArray rfc5322Date(const QDateTime& date)
            " +0000";
 }
 
+// A quoted string when the name is printable ASCII (an address as a name needs the quotes),
+// else an RFC 2047 encoded word.
+QByteArray displayName(const QString& name)
+{
+    const QString line = withoutLineBreaks(name);
+    for (const QChar c : line)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return encodeSubject(line);
+    QByteArray quoted = line.toLatin1();
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    return '"' + quoted + '"';
+}
+
+QByteArray mailbox(const QString& name, const QString& address)
+{
+    if (name.isEmpty())
+        return address.toUtf8();
+    return displayName(name) + " <" + address.toUtf8() + ">";
+}
+
 QByteArray domainOf(const QString& address)
 {
     return address.section(QLatin1Char('@'), -1).toUtf8();
@@ -86,7 +106,7 @@ QByteArray composeMail(const MailMessage& message, const QDateTime& date)
 {
     QByteArray mail;
     mail += "Date: " + rfc5322Date(date) + "\r\n";
-    mail += "From: " + message.from.toUtf8() + "\r\n";
+    mail += "From: " + mailbox(message.fromName, message.from) + "\r\n";
     mail += "To: " + addressList(message.to) + "\r\n";
     if (!message.cc.isEmpty())
         mail += "Cc: " + addressList(message.cc) + "\r\n";

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// One plain-text mail: the sender, the "To" and "Cc" recipients, the subject and the body.
+// One plain-text mail: the sender (with its display name, when it has one), the "To" and "Cc"
+// recipients, the subject and the body.
 struct MailMessage
 {
     QString from;
+    QString fromName;
     QStringList to;
     QStringList cc;
     QString subject;

@@ -14,8 +14,11 @@ QSslConfiguration verifiedTlsConfiguration(const QString& caFile, bool* caRead)
         QFile file(caFile);
         if (file.open(QIODevice::ReadOnly))
             extras = QSslCertificate::fromDevice(&file, QSsl::Pem);
-        ssl.addCaCertificates(extras);
     }
+    // Authorities given by hand switch off Qt's own lookup of the system's: they must be added
+    // to those, not take their place (a server that a public authority signs stays trusted).
+    if (!extras.isEmpty())
+        ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + extras);
     if (caRead)
         *caRead = caFile.isEmpty() || !extras.isEmpty();
     return ssl;

@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <atomic>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString kArquivoIni = QStringLiteral("arquivo.ini");
@@ -25,6 +31,42 @@ QString in(const QString& folder, const QString& name)
 {
     return QDir(folder).filePath(name);
 }
+
+#ifndef Q_OS_WIN
+// Empty when `path` belongs to this user or root and neither its group nor others may write it.
+QString ownershipProblem(const QString& path, const char* what)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const QString name = QString::fromLatin1(what).arg(QDir::toNativeSeparators(path));
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return name + QStringLiteral(" pertence a outro usuário");
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return name + QStringLiteral(" pode ser alterado por outros usuários");
+    return {};
+}
+#endif
+
+// A settings file beside the program is taken only when nobody but its owner (this user or root)
+// could have written it or swapped it in its folder; otherwise `ignored` says why.
+bool trustedBeside(const QString& file, QStringList& ignored)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+#ifndef Q_OS_WIN
+    for (const QString& problem : {ownershipProblem(file, "o arquivo %1"),
+                                   ownershipProblem(QFileInfo(file).absolutePath(), "a pasta %1")}) {
+        if (!problem.isEmpty()) {
+            ignored << QStringLiteral("%1 ignorado: %2.").arg(QDir::toNativeSeparators(file), problem);
+            return false;
+        }
+    }
+#else
+    Q_UNUSED(ignored);
+#endif
+    return true;
+}
 } // namespace
 
 AppFiles::Locations AppFiles::resolve(const Folders& folders, Role role)
@@ -35,13 +77,14 @@ AppFiles::Locations AppFiles::resolve(const Folders& folders, Role role)
     const QFileInfo besideInfo(beside);
 
     Locations l;
+    const bool besideTrusted = trustedBeside(beside, l.ignored);
     // A writable one beside the program is a folder of the program's own; a read-only one
     // yields to the role's, which is where a change it could not take was saved.
-    if (besideInfo.exists() && besideInfo.isWritable())
+    if (besideTrusted && besideInfo.isWritable())
         l.arquivoIni = beside;
     else if (QFileInfo::exists(ofRole))
         l.arquivoIni = ofRole;
-    else if (besideInfo.exists())
+    else if (besideTrusted)
         l.arquivoIni = beside;
     else
         l.arquivoIni = ofRole;
@@ -52,7 +95,8 @@ AppFiles::Locations AppFiles::resolve(const Folders& folders, Role role)
     l.arquivoIniToWrite = read.exists() && !read.isWritable() ? ofRole : l.arquivoIni;
 
     const QString defaultsBeside = in(folders.program, kDefaultsIni);
-    l.defaultsIni = QFileInfo::exists(defaultsBeside) ? defaultsBeside : in(folders.system, kDefaultsIni);
+    l.defaultsIni =
+        trustedBeside(defaultsBeside, l.ignored) ? defaultsBeside : in(folders.system, kDefaultsIni);
 
     if (portable)
         l.logFolder = folders.program;
@@ -103,4 +147,20 @@ QString AppFiles::defaultsIniPath()
 QString AppFiles::logFolder()
 {
     return resolve(folders(), role()).logFolder;
+}
+
+QStringList AppFiles::ignoredFiles()
+{
+    return resolve(folders(), role()).ignored;
+}
+
+bool AppFiles::othersMayRead(const QString& path)
+{
+#ifndef Q_OS_WIN
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IROTH);
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program and its tools find arquivo.ini and defaults.ini and where they write the
 // error log, installed or run from a build folder. A folder of the program's own (a developer's
@@ -13,6 +14,10 @@
 // own folder. defaults.ini: beside the program, else /etc/quorvane-integracao. The log: beside
 // the program when arquivo.ini was read from there and the folder is writable, else the user's
 // data folder (the service's state folder), never beside a program in /usr.
+//
+// A file beside the program counts only when it and the folder belong to this user or root and
+// neither group nor others may write them (anyone else could plant settings or a database
+// password there); otherwise it is ignored, as if absent, and `ignored` says so.
 class AppFiles
 {
 public:
@@ -34,6 +39,7 @@ public:
         QString arquivoIniToWrite; // where a change is saved: where it was read, when writable
         QString defaultsIni;
         QString logFolder;
+        QStringList ignored; // one line per file beside the program left out, with the reason
     };
 
     // The choice for these folders, looking at which files exist now.
@@ -51,4 +57,10 @@ public:
     static QString arquivoIniWritePath();
     static QString defaultsIniPath();
     static QString logFolder();
+    // What the start-up logs: the files beside the program that were left out.
+    static QStringList ignoredFiles();
+
+    // Whether users other than the owner and the file's group may read `path` (false on Windows,
+    // whose folders are private by their access lists, and for a file that is not there).
+    static bool othersMayRead(const QString& path);
 };

@@ -53,6 +53,8 @@ TerminationSignals::~TerminationSignals()
     ::close(g_fds[0]);
     ::close(g_fds[1]);
     g_fds[0] = g_fds[1] = -1;
+    // Nobody listens any more: work done after this (an update) is no longer asked to stop.
+    g_requested.store(false);
 }
 
 bool TerminationSignals::requested()

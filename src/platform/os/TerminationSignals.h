@@ -15,8 +15,8 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // A signal arrived, whether or not the event loop has seen it yet (for work done before the
-    // loop runs).
+    // A signal arrived while an instance lives, whether or not the event loop has seen it yet
+    // (for work done before the loop runs, such as a schema update between two scripts).
     static bool requested();
 
 signals:

@@ -97,6 +97,36 @@ private slots:
             QVERIFY2(line.trimmed().size() <= 75, line.constData());
     }
 
+    // The sender's name as a mail program reads it back: quoted where it holds an address or a
+    // quote, encoded where it is not ASCII, never a header of its own.
+    void theSenderKeepsItsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("from");
+        const QString address = QStringLiteral("sugestoes@quorvane.example");
+        QTest::newRow("no name") << QString() << address;
+        QTest::newRow("the address as its name") << address << QStringLiteral("\"%1\" <%1>").arg(address);
+        QTest::newRow("accents") << QStringLiteral("Sugestões Quorvane")
+                                 << QStringLiteral("Sugestões Quorvane <%1>").arg(address);
+        QTest::newRow("quotes") << QStringLiteral("Loja \"Boa\" \\ Cia")
+                                << QStringLiteral("\"Loja \\\"Boa\\\" \\\\ Cia\" <%1>").arg(address);
+        QTest::newRow("line break") << QStringLiteral("Ana\r\nBcc: x@y.example")
+                                    << QStringLiteral("\"AnaBcc: x@y.example\" <%1>").arg(address);
+    }
+    void theSenderKeepsItsName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, from);
+        SmtpsPeer peer(SmtpsPeer::Mode::Accept, m_cert, m_key);
+        QVERIFY2(peer.startError().isEmpty(), qPrintable(peer.startError()));
+        MailMessage m = mail(QStringLiteral("assunto"), QStringLiteral("corpo"));
+        m.fromName = name;
+        const SmtpResult result = sendMail(settings(peer), m);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTRY_COMPARE(peer.events(QStringLiteral("message")).size(), 1);
+        QCOMPARE(peer.events(QStringLiteral("message")).first().value("from").toString(), from);
+    }
+
     void nothingGoesToAServerItCannotTrust_data()
     {
         QTest::addColumn<int>("mode");

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -141,6 +142,86 @@ private slots:
         QCOMPARE(l.arquivoIniToWrite, root.filePath(writeTo + QStringLiteral("/arquivo.ini")));
         QCOMPARE(l.defaultsIni, root.filePath(defaults + QStringLiteral("/defaults.ini")));
         QCOMPARE(l.logFolder, folder(log));
+    }
+
+    // Settings beside the program that someone else could have written or swapped in are left
+    // out, as if absent, with the reason; the user's and the system's files take their place.
+    void untrustedBesideIsIgnored_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("private: kept") << ""
+                                       << "";
+        QTest::newRow("group may write the file") << "file g+w"
+                                                  << "pode ser alterado por outros usuários";
+        QTest::newRow("anyone may write the file") << "file o+w"
+                                                   << "pode ser alterado por outros usuários";
+        QTest::newRow("group may write the folder") << "folder g+w"
+                                                    << "a pasta";
+        QTest::newRow("anyone may write the folder") << "folder o+w"
+                                                     << "a pasta";
+        QTest::newRow("another user's file") << "file nobody"
+                                             << "pertence a outro usuário";
+        QTest::newRow("another user's folder") << "folder nobody"
+                                               << "pertence a outro usuário";
+    }
+    void untrustedBesideIsIgnored()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString what = change.section(QLatin1Char(' '), 1);
+        if (what == QLatin1String("nobody") && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        AppFiles::Folders f;
+        f.program = root.filePath(QStringLiteral("program"));
+        f.system = root.filePath(QStringLiteral("system"));
+        f.userConfig = root.filePath(QStringLiteral("userConfig"));
+        f.userData = root.filePath(QStringLiteral("userData"));
+        f.serviceState = root.filePath(QStringLiteral("serviceState"));
+        for (const QString& dir : {f.program, f.userConfig})
+            QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::setPermissions(f.program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+        for (const QString& name : {QStringLiteral("arquivo.ini"), QStringLiteral("defaults.ini")}) {
+            QFile out(QDir(f.program).filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        QFile usersOwn(QDir(f.userConfig).filePath(QStringLiteral("arquivo.ini")));
+        QVERIFY(usersOwn.open(QIODevice::WriteOnly));
+
+        const QStringList targets =
+            change.startsWith(QLatin1String("file"))
+                ? QStringList{QDir(f.program).filePath(QStringLiteral("arquivo.ini")),
+                              QDir(f.program).filePath(QStringLiteral("defaults.ini"))}
+                : QStringList{f.program};
+        for (const QString& target : targets) {
+            const QByteArray path = QFile::encodeName(target);
+            struct stat st;
+            QVERIFY(::stat(path.constData(), &st) == 0);
+            if (what == QLatin1String("nobody"))
+                QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
+            else if (!what.isEmpty())
+                QVERIFY(::chmod(path.constData(),
+                                st.st_mode | (what == QLatin1String("g+w") ? S_IWGRP : S_IWOTH)) == 0);
+        }
+
+        const AppFiles::Locations l = AppFiles::resolve(f, Role::User);
+        if (reason.isEmpty()) {
+            QCOMPARE(l.arquivoIni, QDir(f.program).filePath(QStringLiteral("arquivo.ini")));
+            QCOMPARE(l.defaultsIni, QDir(f.program).filePath(QStringLiteral("defaults.ini")));
+            QCOMPARE(l.ignored, QStringList());
+            return;
+        }
+        QCOMPARE(l.arquivoIni, QDir(f.userConfig).filePath(QStringLiteral("arquivo.ini")));
+        QCOMPARE(l.defaultsIni, QDir(f.system).filePath(QStringLiteral("defaults.ini")));
+        QCOMPARE(l.logFolder, f.userData);
+        QCOMPARE(l.ignored.size(), 2);
+        for (const QString& line : l.ignored)
+            QVERIFY2(line.contains(QStringLiteral(" ignorado: ")) && line.contains(reason), qPrintable(line));
     }
 
     // The folders come from the XDG variables (absolute ones only), systemd's STATE_DIRECTORY and
