@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-class TstEditFiltroC : public QObject
+class TestEditFiltroC : public QObject
 {
     Q_OBJECT
 
@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEditFiltroC)
+QTEST_MAIN(TestEditFiltroC)
 #include "tst_editfiltroc.moc"

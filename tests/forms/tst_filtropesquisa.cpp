@@ -13,7 +13,7 @@
 
 Q_DECLARE_METATYPE(TipoFiltro)
 
-class TstFiltroPesquisa : public QObject
+class TestFiltroPesquisa : public QObject
 {
     Q_OBJECT
 
@@ -380,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroPesquisa)
+QTEST_MAIN(TestFiltroPesquisa)
 #include "tst_filtropesquisa.moc"

@@ -87,7 +87,7 @@ void preencheFiltro(TFFiltroPadrao& d, int operador, const QString& valor)
 }
 } // namespace
 
-class TstPesquisaPadrao : public QObject
+class TestPesquisaPadrao : public QObject
 {
     Q_OBJECT
 
@@ -689,5 +689,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPesquisaPadrao)
+QTEST_MAIN(TestPesquisaPadrao)
 #include "tst_pesquisapadrao.moc"

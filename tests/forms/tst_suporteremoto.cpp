@@ -58,7 +58,7 @@ QByteArray zip(const QList<ZipEntrySpec>& entradas)
 
 } // namespace
 
-class TstSuporteRemoto : public QObject
+class TestSuporteRemoto : public QObject
 {
     Q_OBJECT
 
@@ -370,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSuporteRemoto)
+QTEST_MAIN(TestSuporteRemoto)
 #include "tst_suporteremoto.moc"

@@ -138,7 +138,7 @@ ControladorCadastro& marcas()
 }
 } // namespace
 
-class TstModuloModelo : public QObject
+class TestModuloModelo : public QObject
 {
     Q_OBJECT
 
@@ -224,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstModuloModelo)
+QTEST_MAIN(TestModuloModelo)
 #include "tst_modulomodelo.moc"

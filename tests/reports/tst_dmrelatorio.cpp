@@ -9,7 +9,7 @@
 #include <memory>
 
 // The report definitions' queries as the report windows and their controller read them.
-class TstDMRelatorio : public QObject
+class TestDMRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -221,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDMRelatorio)
+QTEST_MAIN(TestDMRelatorio)
 #include "tst_dmrelatorio.moc"

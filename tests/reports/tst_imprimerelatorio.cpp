@@ -80,7 +80,7 @@ QLineEdit* editDoFiltro(TFFiltroRelatorio& janela, int i)
 
 // Printing a user-defined report: the filter dialog, the formulas and the print itself as a user
 // starts it from a list, the PDF read back.
-class TstImprimeRelatorio : public QObject
+class TestImprimeRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -603,5 +603,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstImprimeRelatorio)
+QTEST_MAIN(TestImprimeRelatorio)
 #include "tst_imprimerelatorio.moc"

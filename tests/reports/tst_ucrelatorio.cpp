@@ -51,7 +51,7 @@
 // Report definitions as a user makes them from a module's list: the columns taken from the
 // list, calculated columns, filters and orderings, the maker's reports, and what a save, a
 // cancel and a deletion leave in the database.
-class TstUCRelatorio : public QObject
+class TestUCRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -729,5 +729,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstUCRelatorio)
+QTEST_MAIN(TestUCRelatorio)
 #include "tst_ucrelatorio.moc"

@@ -43,7 +43,7 @@ bool umaLinha(const QString& texto)
 
 // The stored report printed from a shell: the same text as the window's print, and one line and
 // no file for anything it cannot print.
-class TstQuorvaneRelatorio : public QObject
+class TestQuorvaneRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstQuorvaneRelatorio)
+QTEST_MAIN(TestQuorvaneRelatorio)
 #include "tst_quorvane_relatorio.moc"
