@@ -2,6 +2,7 @@
 
 #include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
+#include "database/ModulosDados.h"
 #include "forms/AjudaFormulario.h"
 #include "platform/archive/ZipExtractor.h"
 #include "platform/net/TlsConfiguration.h"
@@ -212,4 +213,9 @@ void ChamaSuporte(const ConfiguracaoSuporte& c)
         return;
     GravaLogErro(kUnidade, QString(), false, erro, QStringLiteral("ChamaSuporte"));
     ExibeAlerta(QStringLiteral("Não foi possível iniciar o suporte remoto."), TAPressioneESC);
+}
+
+void ChamaSuporte()
+{
+    ChamaSuporte(ConfiguracaoSuporte::le(ArquivoIni(PastaModulosDados())));
 }

@@ -6,7 +6,6 @@
 #include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
-#include "forms/AdicionaFiltro.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
 #include "forms/EditarColunasLista.h"
@@ -14,6 +13,7 @@
 #include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
+#include "forms/filtro/AdicionaFiltro.h"
 #include "platform/data/DataSource.h"
 #include "security/PermissaoFuncionario.h"
 
@@ -81,7 +81,7 @@ void TFPesquisaPadrao::FormShow()
 {
     guarded(QStringLiteral("FormShow"), [this] {
         HabilitaDicas(this);
-        BtnImprimir->setVisible(AcaoListaRegistrada(AcaoLista::Impressao));
+        BtnImprimir->setVisible(Acoes.imprime || AcaoListaRegistrada(AcaoLista::Impressao));
         Ordenao1->setVisible(AcaoListaRegistrada(AcaoLista::Ordenacao));
         codigo = 0;
         {
@@ -233,6 +233,10 @@ void TFPesquisaPadrao::BtnAlterarClick()
 
 void TFPesquisaPadrao::BtnImprimirClick()
 {
+    if (Acoes.imprime) {
+        ExecutaAcaoModulo(Acoes, &AcoesModulo::imprime, DGLista);
+        return;
+    }
     LimpaControleAtivo();
     ExecutaAcaoLista(AcaoLista::Impressao, {Modulo, DGLista, mFiltroAplicado->toPlainText(),
                                             edtPesquisaSimples->text() + edtPesquisaAvancada->text()});

@@ -5,17 +5,17 @@
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
 #include "forms/MovePosicao.h"
-#include "modules/ControladorCadastro.h"
+#include "forms/cadastro/ControladorCadastro.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "reports/ImprimeRelatorio.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFCadastroCampoCalculado.h"
 #include "reports/TFCadastroFiltro.h"
 #include "reports/TFCadastroOrdenacaoRelatorio.h"
 #include "reports/TFCadastroRelatorio.h"
 #include "reports/TFListaRelatorio.h"
 #include "reports/TFPesquisaRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QPointer>
 

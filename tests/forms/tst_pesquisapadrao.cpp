@@ -7,8 +7,8 @@
 #include "controls/TEditFiltroC.h"
 #include "database/TDMConexao.h"
 #include "forms/AcoesLista.h"
-#include "forms/TFFiltroPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
+#include "forms/filtro/TFFiltroPadrao.h"
 #include "platform/data/DataSource.h"
 
 #include <QAction>

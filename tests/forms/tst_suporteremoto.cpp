@@ -15,7 +15,7 @@
 #include "database/ModulosDados.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/SuporteRemoto.h"
-#include "forms/TFFiltroString.h"
+#include "forms/filtro/TFFiltroString.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "SessaoTeste.h"
 #include "TableRows.h"
-#include "forms/FiltroPesquisa.h"
+#include "forms/filtro/FiltroPesquisa.h"
 #include "platform/data/Query.h"
-#include "reports/TDMRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QDate>
 #include <QTest>

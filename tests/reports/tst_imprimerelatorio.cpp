@@ -9,13 +9,13 @@
 #include "platform/data/Connection.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
-#include "reports/FormulaRelatorio.h"
 #include "reports/ImprimeLista.h"
 #include "reports/ImprimeRelatorio.h"
-#include "reports/RelatorioDefinido.h"
 #include "reports/ReportPreview.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFFiltroRelatorio.h"
+#include "reports/core/FormulaRelatorio.h"
+#include "reports/core/RelatorioDefinido.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "../modules/ApoioModulos.h"
+#include "ApoioModulos.h"
 #include "Gestures.h"
 #include "NextModal.h"
 #include "PdfText.h"
@@ -19,8 +19,8 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "reports/ImprimeRelatorio.h"
 #include "reports/ReportPreview.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFCadastroCampoCalculado.h"
 #include "reports/TFCadastroFiltro.h"
 #include "reports/TFCadastroOrdenacaoRelatorio.h"
@@ -29,6 +29,7 @@
 #include "reports/TFListaRelatorio.h"
 #include "reports/TFPesquisaRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

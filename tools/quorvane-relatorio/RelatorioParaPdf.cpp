@@ -5,8 +5,8 @@
 #include "platform/data/Query.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
-#include "reports/RelatorioDefinido.h"
-#include "reports/TDMRelatorio.h"
+#include "reports/core/RelatorioDefinido.h"
+#include "reports/core/TDMRelatorio.h"
 
 namespace {
 // The module's list as its window reads it; one that needs values from a window cannot print here.
