@@ -9,6 +9,8 @@
 namespace {
 const QString kContem = QStringLiteral("Contém");
 const QString kNaoContem = QStringLiteral("Não Contém");
+// Not the backslash: its meaning in a string literal changes with standard_conforming_strings.
+const QChar kEscape = QLatin1Char('!');
 
 // The typed text as a value of the kind: text as typed, numbers and dates converted; nothing
 // when it does not convert. Blank text is not asked for.
@@ -64,6 +66,24 @@ bool ValorFiltroValido(TTipoValor tipo, const QString& digitado)
     return digitado.isEmpty() || converte(tipo, digitado).has_value();
 }
 
+QString PadraoContem(const QString& digitado)
+{
+    QString padrao;
+    padrao.reserve(digitado.size() + 2);
+    padrao += QLatin1Char('%');
+    for (const QChar c : digitado) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == kEscape)
+            padrao += kEscape;
+        padrao += c;
+    }
+    return padrao + QLatin1Char('%');
+}
+
+QString EscapeContem()
+{
+    return QStringLiteral(" escape '") + kEscape + QStringLiteral("' ");
+}
+
 CondicaoFiltro MontaCondicaoFiltro(TTipoValor tipo, const QString& coluna, const QString& filtro,
                                    const QString& digitado, const QString& parametro)
 {
@@ -83,12 +103,13 @@ CondicaoFiltro MontaCondicaoFiltro(TTipoValor tipo, const QString& coluna, const
     switch (tipo) {
     case TNenhum: {
         const bool procura = filtro == kContem || filtro == kNaoContem;
-        const QString texto = procura ? QLatin1Char('%') + digitado + QLatin1Char('%') : digitado;
-        QString literal = texto;
+        QString literal = procura ? QLatin1Char('%') + digitado + QLatin1Char('%') : digitado;
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        if (!procura)
+        if (procura)
+            c.sql = coluna + op + marcador + EscapeContem();
+        else
             c.sql.chop(1);
-        c.parametros.insert(parametro, texto);
+        c.parametros.insert(parametro, procura ? PadraoContem(digitado) : digitado);
         c.texto = coluna + op + QLatin1Char('\'') + literal + QLatin1Char('\'') +
                   (procura ? QStringLiteral(" ") : QString());
         return c;

@@ -35,10 +35,16 @@ QString OperadorFiltro(const QString& filtro);
 // Whether `digitado` is a value of kind `tipo` (blank is).
 bool ValorFiltroValido(TTipoValor tipo, const QString& digitado);
 
+// The pattern "Contém" and "Não Contém" bind: the typed text anywhere, with the '%' and '_'
+// the user typed (and the escape character) standing for themselves, not for wildcards.
+QString PadraoContem(const QString& digitado);
+// What follows the bound pattern in the condition, naming its escape character.
+QString EscapeContem();
+
 // The condition on `coluna`, SQL text the caller has already checked (a plain or quoted
 // name), of `digitado` read as `tipo`: bound as `parametro`, empty when nothing was typed.
 // Text is compared as typed, "Contém" and "Não Contém" look for it anywhere (ilike and
-// not ilike with '%' around it). Throws ValorDigitadoIncorreto for text that is not of the
+// not ilike with PadraoContem). Throws ValorDigitadoIncorreto for text that is not of the
 // kind (a date must be a real DD/MM/YYYY) and std::invalid_argument for an unknown word.
 CondicaoFiltro MontaCondicaoFiltro(TTipoValor tipo, const QString& coluna, const QString& filtro,
                                    const QString& digitado, const QString& parametro);

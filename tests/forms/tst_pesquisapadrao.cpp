@@ -451,7 +451,8 @@ private slots:
         filtra(j, QStringLiteral("Código"),
                [](TFFiltroPadrao& d) { preencheFiltro(d, 3, QStringLiteral("2")); });
         QCOMPARE(j.parametro.clausula,
-                 QStringLiteral(" where  \"nomecidade\" ilike :filtro1  and  \"codcidade\" > :filtro2 "));
+                 QStringLiteral(
+                     " where  \"nomecidade\" ilike :filtro1 escape '!'  and  \"codcidade\" > :filtro2 "));
         QCOMPARE(m_pesquisa->sql(), QStringLiteral("select * from (") + j.SqlOriginal +
                                         QStringLiteral("\n) pesquisa") + j.parametro.clausula);
         QCOMPARE(j.mFiltroAplicado->toPlainText(), QStringLiteral("Cidade Contém o\n | Código Maior 2"));

@@ -20,7 +20,7 @@ QString comparacaoTexto(const QString& coluna, const QString& operador, const QS
     if (operador == kDiferente)
         return QStringLiteral(" upper (") + coluna + QStringLiteral(") <> upper(") + marcador +
                QLatin1Char(')');
-    return QLatin1Char(' ') + coluna + OperadorFiltro(kContem) + marcador + QLatin1Char(' ');
+    return QLatin1Char(' ') + coluna + OperadorFiltro(kContem) + marcador + EscapeContem();
 }
 
 void reabre(Query& pesquisa, const QString& sqlOriginal, const FiltrosPesquisa& filtros)
@@ -77,9 +77,8 @@ CondicaoFiltro CondicaoPesquisa(TipoFiltro tipo, const QString& coluna, const QS
     const QString marcador = QLatin1Char(':') + checkedIdentifier(parametro);
     if (tipo == TipoFiltro::Texto) {
         condicao.sql = comparacaoTexto(c, operador, marcador);
-        condicao.parametros.insert(parametro, operador == kContem
-                                                  ? QLatin1Char('%') + valor.toString() + QLatin1Char('%')
-                                                  : valor.toString());
+        condicao.parametros.insert(parametro,
+                                   operador == kContem ? PadraoContem(valor.toString()) : valor.toString());
     } else {
         condicao.sql = QLatin1Char(' ') + c + OperadorFiltro(operador) + marcador + QLatin1Char(' ');
         condicao.parametros.insert(parametro, valor);
