@@ -20,9 +20,9 @@ class QVariant;
 // its table and its key field (whose sequence is tabela_chave_seq).
 struct ConstantesModulo
 {
-    QString modulo;
-    QString tabela;
-    QString chave;
+    QString modulo = {};
+    QString tabela = {};
+    QString chave = {};
     // The parent's field of a detail row (a sort order's column): unique values are unique
     // within the parent.
     QString campoPai = {};
