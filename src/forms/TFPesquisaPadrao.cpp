@@ -15,6 +15,7 @@
 #include "forms/UFuncoesFormulariosPadrao.h"
 #include "forms/filtro/AdicionaFiltro.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/PortugueseCollation.h"
 #include "security/PermissaoFuncionario.h"
 
 #include <QAction>
@@ -273,7 +274,7 @@ void TFPesquisaPadrao::PcTipoPesquisaChange()
         ListaColunas = MontaColunasPesquisa(*DGLista);
         std::stable_sort(ListaColunas.begin(), ListaColunas.end(),
                          [](const ColunaPesquisa& a, const ColunaPesquisa& b) {
-                             return a.caption.localeAwareCompare(b.caption) < 0;
+                             return comparePortuguese(a.caption, b.caption) < 0;
                          });
         DBLookupComboBoxC1->clear();
         for (int i = 0; i < ListaColunas.size(); ++i)

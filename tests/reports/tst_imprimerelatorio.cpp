@@ -76,6 +76,16 @@ QLineEdit* editDoFiltro(TFFiltroRelatorio& janela, int i)
 {
     return qobject_cast<QLineEdit*>(janela.Campos.at(i));
 }
+
+// A report `nome` of the cities' names, then the columns given.
+RelatorioSemeado cidadesCom(const QString& nome, const QList<ColunaSemeada>& mais)
+{
+    RelatorioSemeado r;
+    r.nomerelatorio = nome;
+    r.colunas = {{QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0}};
+    r.colunas += mais;
+    return r;
+}
 } // namespace
 
 // Printing a user-defined report: the filter dialog, the formulas and the print itself as a user
@@ -406,6 +416,23 @@ private slots:
             },
             pdf);
         QCOMPARE(cidadesImpressas(pdf).size(), 7);
+    }
+
+    // A report ordered by a name orders it as Portuguese does, though the server runs in C.UTF-8.
+    void theOrderingSortsNamesAsPortuguese()
+    {
+        RelatorioSemeado r = cidadesCom(QStringLiteral("Nomes"), {});
+        r.ordenacoes = {{QStringLiteral("nomecidade"), QStringLiteral("Cidade"), false}};
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        const ListaModulo lista{QStringLiteral(
+            "select * from (values ('Óleo'), ('Abatiá'), ('Água Santa'), ('Agudo'), ('Abaíra'), ('Aceguá'))"
+            " nomes(nomecidade)")};
+        const auto relatorio = MontaRelatorio(dm, d, lista, {}, QString(), QDateTime());
+        QStringList impressos;
+        for (int i = 0; i < relatorio->linhas().rowCount(); ++i)
+            impressos << relatorio->linhas().value(i, 0).toString();
+        QCOMPARE(impressos, QStringList({"Abaíra", "Abatiá", "Aceguá", "Água Santa", "Agudo", "Óleo"}));
     }
 
     // The command's path (no window) prints the text the window prints.

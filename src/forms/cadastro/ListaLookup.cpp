@@ -7,6 +7,8 @@
 void ListaLookup(TDBLookupComboBoxC* lookup, Query& entradas, DataSource* fonte, const QString& chave,
                  const QString& texto)
 {
+    // The drop-down list in the order people read it, whatever the server's collation.
+    entradas.setIndexFieldNames(texto);
     if (entradas.isActive())
         entradas.refresh();
     else

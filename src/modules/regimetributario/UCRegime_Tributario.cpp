@@ -70,7 +70,6 @@ void Lista(TDBLookupComboBoxC* lookup)
 {
     registrando(QStringLiteral("Lista"), [&] {
         TDMRegime_Tributario& dm = DMRegime_Tributario();
-        dm.QListaLoockupRegime_Tributario().setIndexFieldNames(QStringLiteral("nomeregime"));
         ListaLookup(lookup, dm.QListaLoockupRegime_Tributario(), dm.DSListaLoockupRegime_Tributario(),
                     QStringLiteral("codregime"), QStringLiteral("nomeregime"));
     });

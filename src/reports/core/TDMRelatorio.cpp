@@ -210,6 +210,10 @@ TDMRelatorio::TDMRelatorio(Connection& c, QObject* parent)
                                     "('TBooleanField', 'Calculado') order by rc.caption"),
                  Gravacao::Nenhuma);
     m_ultimaPosicaoOrdenacao = consulta(c, proximaPosicao("relatorioordenacao", 1), Gravacao::Nenhuma);
+    // The titles a user picks from, as Portuguese orders them whatever the server's collation.
+    for (Query* titulos :
+         {m_listaCampoCalcular.get(), m_listaCamposFiltro.get(), m_listaCamposOrdenacao.get()})
+        titulos->setIndexFieldNames(QStringLiteral("caption"));
 
     m_relatorio = consulta(c, kColunasRelatorio + kDoRegistro, Gravacao::Nenhuma);
     m_campos = consulta(
