@@ -86,6 +86,15 @@ RelatorioSemeado cidadesCom(const QString& nome, const QList<ColunaSemeada>& mai
     r.colunas += mais;
     return r;
 }
+// The cities' names and IBGE codes, then the columns given.
+RelatorioSemeado nomesECodigos(const QString& nome, const QList<ColunaSemeada>& mais)
+{
+    return cidadesCom(nome,
+                      QList<ColunaSemeada>{{QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"),
+                                            QStringLiteral("TIntegerField"), 1}} +
+                          mais);
+}
+
 } // namespace
 
 // Printing a user-defined report: the filter dialog, the formulas and the print itself as a user
@@ -418,6 +427,21 @@ private slots:
         QCOMPARE(cidadesImpressas(pdf).size(), 7);
     }
 
+    // A calculated column left at "Nenhuma" prints as the lists show numbers: a decimal comma and
+    // no binary noise, in its cells and in its sum.
+    void plainNumbersPrintAsTheListsShowThem()
+    {
+        const RelatorioSemeado r =
+            nomesECodigos(QStringLiteral("Décimos"),
+                          {{QString(), QStringLiteral("Décimo"), QStringLiteral("Calculado"), 2, true, 110,
+                            true, QStringLiteral("Direita"), QStringLiteral(" \"Código IBGE\" * 0,1 ")}});
+        QString pdf;
+        imprime(semeia(r), listaCidades(), {}, pdf);
+        QCOMPARE(linhaCom(pdf, QStringLiteral("Cuiabá")), QStringLiteral("Cuiabá 5103403 510340,3"));
+        QCOMPARE(linhaCom(pdf, QStringLiteral("Santos")), QStringLiteral("Santos 3548500 354850"));
+        QVERIFY2(pdf.contains(QStringLiteral("2347744,4")), qPrintable(pdf));
+    }
+
     // A report ordered by a name orders it as Portuguese does, though the server runs in C.UTF-8.
     void theOrderingSortsNamesAsPortuguese()
     {
@@ -473,18 +497,13 @@ private slots:
     // and the error log gets one entry for it.
     void aFailingFormulaIsLoggedOncePerPrint()
     {
-        RelatorioSemeado r;
-        r.nomerelatorio = QStringLiteral("Fórmulas");
-        r.colunas = {
-            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0},
-            {QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"),
-             QStringLiteral("TIntegerField"), 1},
-            {QString(), QStringLiteral("Inverso"), QStringLiteral("Calculado"), 2, true, 80, false,
-             QStringLiteral("Direita"), QStringLiteral("1000000 / (\"Código IBGE\" - 5103403)"),
-             QStringLiteral("4 Casas Decimais")},
-            {QString(), QStringLiteral("Errada"), QStringLiteral("Calculado"), 3, true, 80, false,
-             QStringLiteral("Direita"), QStringLiteral("\"Código\" * 2")},
-        };
+        RelatorioSemeado r = nomesECodigos(
+            QStringLiteral("Fórmulas"),
+            {{QString(), QStringLiteral("Inverso"), QStringLiteral("Calculado"), 2, true, 80, false,
+              QStringLiteral("Direita"), QStringLiteral("1000000 / (\"Código IBGE\" - 5103403)"),
+              QStringLiteral("4 Casas Decimais")},
+             {QString(), QStringLiteral("Errada"), QStringLiteral("Calculado"), 3, true, 80, false,
+              QStringLiteral("Direita"), QStringLiteral("\"Código\" * 2")}});
         r.ordenacoes = {{QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE")}};
         const int codigo = semeia(r);
         const QString entrada = QStringLiteral("Relatório:ImprimeRelatorio");
