@@ -5,7 +5,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
+#include <vector>
 
 bool renderPages(const ReportLayout& layout, QPagedPaintDevice& device, const ReportProgress& progress)
 {
@@ -23,6 +25,44 @@ bool renderPages(const ReportLayout& layout, QPagedPaintDevice& device, const Re
             return false;
     }
     return painter.end();
+}
+
+bool printPages(const ReportLayout& layout, QPagedPaintDevice& device, const ReportProgress& progress,
+                bool* cancelled, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (cancelled)
+        *cancelled = false;
+    // A picture replays its page at the device's resolution, fonts included.
+    const int count = layout.pageCount();
+    std::vector<QPicture> pages(size_t(qMax(count, 0)));
+    for (int page = 0; page < count; ++page) {
+        QPainter recorder(&pages[size_t(page)]);
+        layout.paintPage(page, recorder);
+        recorder.end();
+        if (progress && !progress(page + 1, count)) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+    }
+    if (!device.setPageLayout(layout.pageLayout()))
+        return fail(QStringLiteral("a impressora não aceita a página A4 do relatório"));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return fail(QStringLiteral("a impressora não aceitou o trabalho"));
+    for (int page = 0; page < count; ++page) {
+        if (page > 0 && !device.newPage())
+            return fail(QStringLiteral("a impressora recusou a página %1 de %2").arg(page + 1).arg(count));
+        painter.drawPicture(0, 0, pages[size_t(page)]);
+    }
+    if (!painter.end())
+        return fail(QStringLiteral("a impressora não recebeu o trabalho inteiro"));
+    return true;
 }
 
 bool exportPdf(const ReportLayout& layout, const QString& path, const ReportProgress& progress,

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -327,6 +328,54 @@ private slots:
             QCOMPARE(last.at(last.size() - 2), FormatReportNumber(rowCount, NumberFormat::Fixed2));
         else
             QCOMPARE(last.at(last.size() - 2), QStringLiteral("Valor")); // nothing summed
+    }
+
+    // Printing paints every page before the printer gets any: cancelled, nothing reaches it (Qt's
+    // PDF and CUPS printers cannot take a painted page back); refused, it says why.
+    void printingCancelledSendsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const ListRows rows = productRows(200);
+        const ReportLayout layout(productReport(), rows);
+        QVERIFY(layout.pageCount() > 2);
+        int asked = 0;
+        bool cancelled = false;
+        QString error;
+        QVERIFY(!printPages(
+            layout, printer,
+            [&](int page, int) {
+                ++asked;
+                return page < 2;
+            },
+            &cancelled, &error));
+        QCOMPARE(asked, 2);
+        QVERIFY(cancelled);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(printer.printerState(), QPrinter::Idle);
+
+        QVERIFY(printPages(layout, printer, {}, &cancelled, &error));
+        QVERIFY(!cancelled);
+        QString exportError;
+        QVERIFY(exportPdf(layout, dir.filePath(QStringLiteral("exportado.pdf")), {}, &exportError));
+        QCOMPARE(pdfText(path), pdfText(dir.filePath(QStringLiteral("exportado.pdf"))));
+    }
+
+    void printingRefusedSaysWhy()
+    {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("nao-existe/impresso.pdf")));
+        const ListRows rows = productRows(3);
+        bool cancelled = true;
+        QString error;
+        QVERIFY(!printPages(ReportLayout(productReport(), rows), printer, {}, &cancelled, &error));
+        QVERIFY(!cancelled);
+        QCOMPARE(error, QStringLiteral("a impressora não aceitou o trabalho"));
     }
 
     void rowHeightFollowsFontSize()
