@@ -86,6 +86,25 @@ RelatorioSemeado cidadesCom(const QString& nome, const QList<ColunaSemeada>& mai
     r.colunas += mais;
     return r;
 }
+
+// The cities' names and foundation dates (listaFundacoes), with date filters of the given
+// comparisons and default values.
+RelatorioSemeado fundacoes(const QString& nome, const QList<std::pair<QString, QString>>& filtros)
+{
+    const QString fundacao = QStringLiteral("fundacao"), titulo = QStringLiteral("Fundação");
+    RelatorioSemeado r = cidadesCom(nome, {{fundacao, titulo, QStringLiteral("TDateField"), 1}});
+    for (const auto& [comparacao, valor] : filtros)
+        r.filtros.append({fundacao, titulo, comparacao, QStringLiteral("TDateField"), valor});
+    return r;
+}
+
+// The cities, each founded on 1 January 2026 plus its code in days.
+ListaModulo listaFundacoes()
+{
+    return {QStringLiteral("select cid.codcidade, cid.nomecidade, date '2026-01-01' + cid.codcidade as "
+                           "fundacao from cidade cid")};
+}
+
 // The cities' names and IBGE codes, then the columns given.
 RelatorioSemeado nomesECodigos(const QString& nome, const QList<ColunaSemeada>& mais)
 {
@@ -94,7 +113,6 @@ RelatorioSemeado nomesECodigos(const QString& nome, const QList<ColunaSemeada>& 
                                             QStringLiteral("TIntegerField"), 1}} +
                           mais);
 }
-
 } // namespace
 
 // Printing a user-defined report: the filter dialog, the formulas and the print itself as a user
@@ -399,19 +417,11 @@ private slots:
     // DD/MM/YYYY.
     void aDateFilterComparesDates()
     {
-        RelatorioSemeado r;
-        r.nomerelatorio = QStringLiteral("Fundações");
-        r.colunas = {
-            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0},
-            {QStringLiteral("fundacao"), QStringLiteral("Fundação"), QStringLiteral("TDateField"), 1}};
-        r.filtros = {{QStringLiteral("fundacao"), QStringLiteral("Fundação"),
-                      QStringLiteral("Maior ou Igual"), QStringLiteral("TDateField"),
-                      QStringLiteral("05/01/2026")}};
+        RelatorioSemeado r = fundacoes(QStringLiteral("Fundações"),
+                                       {{QStringLiteral("Maior ou Igual"), QStringLiteral("05/01/2026")}});
         r.ordenacoes = {{QStringLiteral("fundacao"), QStringLiteral("Fundação"), true}};
         const int codigo = semeia(r);
-        const ListaModulo lista{
-            QStringLiteral("select cid.nomecidade, date '2026-01-01' + cid.codcidade as fundacao "
-                           "from cidade cid")};
+        const ListaModulo lista = listaFundacoes();
         QString pdf;
         imprime(codigo, lista, confirma, pdf);
         QCOMPARE(cidadesImpressas(pdf), QStringList({"Alta Floresta", "Porto Velho", "Campinas", "Santos"}));
@@ -442,6 +452,37 @@ private slots:
         QVERIFY2(pdf.contains(QStringLiteral("2347744,4")), qPrintable(pdf));
     }
 
+    // Two filters on one field, a from-to pair of dates: a value given for the field alone is
+    // refused with both filters named; given for the second by its place, it narrows the rows.
+    void aValueForOneOfTwoFiltersNamesItsPlace()
+    {
+        const RelatorioSemeado r =
+            fundacoes(QStringLiteral("Fundações de um período"),
+                      {{QStringLiteral("Maior ou Igual"), QStringLiteral("02/01/2026")},
+                       {QStringLiteral("Menor ou Igual"), QStringLiteral("06/01/2026")}});
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        QStringList valores = ValoresPadrao(d);
+        for (const int ordem : {0, 3}) {
+            try {
+                SubstituiValorFiltro(d, valores, QStringLiteral("fundacao"), ordem, QStringLiteral("x"));
+                QFAIL("accepted");
+            } catch (const std::invalid_argument& e) {
+                const QString texto = QString::fromUtf8(e.what());
+                QVERIFY2(texto.contains(QStringLiteral("fundacao[1] \"Maior ou Igual\"")) &&
+                             texto.contains(QStringLiteral("fundacao[2] \"Menor ou Igual\"")),
+                         qPrintable(texto));
+            }
+        }
+        SubstituiValorFiltro(d, valores, QStringLiteral("FUNDACAO"), 2, QStringLiteral("04/01/2026"));
+        QCOMPARE(valores, QStringList({"02/01/2026", "04/01/2026"}));
+        const auto relatorio = MontaRelatorio(dm, d, listaFundacoes(), valores, QString(), QDateTime());
+        QCOMPARE(relatorio->linhas().rowCount(),
+                 banco()
+                     .scalar(QStringLiteral("select count(*) from cidade where codcidade between 1 and 3"))
+                     .toInt());
+    }
+
     // A report ordered by a name orders it as Portuguese does, though the server runs in C.UTF-8.
     void theOrderingSortsNamesAsPortuguese()
     {
@@ -469,7 +510,7 @@ private slots:
         TDMRelatorio& dm = DMRelatorio();
         const DefinicaoRelatorio d = CarregaRelatorio(dm, codigo);
         QStringList valores = ValoresPadrao(d);
-        SubstituiValorFiltro(d, valores, QStringLiteral("NOMECIDADE"), QStringLiteral("Sorriso"));
+        SubstituiValorFiltro(d, valores, QStringLiteral("NOMECIDADE"), 0, QStringLiteral("Sorriso"));
         const auto relatorio = MontaRelatorio(dm, d, *ListaDoModulo(d.modulo), valores, RazaoSocialSemeada(),
                                               RelogioRelatorio()());
         const ReportLayout layout(relatorio->definicao(), relatorio->linhas());
@@ -479,8 +520,8 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(
             std::invalid_argument,
-            SubstituiValorFiltro(d, valores, QStringLiteral("regiao"), QStringLiteral("x")));
-        SubstituiValorFiltro(d, valores, QStringLiteral("codigomunicipio"), QStringLiteral("cinco"));
+            SubstituiValorFiltro(d, valores, QStringLiteral("regiao"), 0, QStringLiteral("x")));
+        SubstituiValorFiltro(d, valores, QStringLiteral("codigomunicipio"), 0, QStringLiteral("cinco"));
         try {
             MontaRelatorio(dm, d, *ListaDoModulo(d.modulo), valores, QString(), QDateTime());
             QFAIL("accepted");

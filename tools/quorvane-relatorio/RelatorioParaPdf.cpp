@@ -29,13 +29,12 @@ ListaModulo listaDoRelatorio(Connection& conexao, const DefinicaoRelatorio& defi
 QStringList valoresDosFiltros(const DefinicaoRelatorio& definicao, const PedidoRelatorio& pedido)
 {
     QStringList valores = ValoresPadrao(definicao);
-    for (const auto& [campo, valor] : pedido.filtros) {
+    for (const FiltroPedido& filtro : pedido.filtros) {
         try {
-            SubstituiValorFiltro(definicao, valores, campo, valor);
-        } catch (const std::invalid_argument&) {
-            throw ToolError(QStringLiteral("o relatório %1 não tem filtro sobre %2")
-                                .arg(definicao.codrelatorio)
-                                .arg(campo));
+            SubstituiValorFiltro(definicao, valores, filtro.campo, filtro.ordem, filtro.valor);
+        } catch (const std::invalid_argument& e) {
+            throw ToolError(QStringLiteral("relatório %1: %2")
+                                .arg(QString::number(definicao.codrelatorio), QString::fromUtf8(e.what())));
         }
     }
     for (qsizetype i = 0; i < definicao.filtros.size(); ++i) {

@@ -218,18 +218,30 @@ QStringList ValoresPadrao(const DefinicaoRelatorio& definicao)
 }
 
 void SubstituiValorFiltro(const DefinicaoRelatorio& definicao, QStringList& valores, const QString& campo,
-                          const QString& valor)
+                          int ordem, const QString& valor)
 {
-    bool achou = false;
-    for (qsizetype i = 0; i < definicao.filtros.size() && i < valores.size(); ++i) {
-        if (definicao.filtros.at(i).campo.compare(campo, Qt::CaseInsensitive) == 0) {
-            valores[i] = valor;
-            achou = true;
-        }
-    }
-    if (!achou)
-        throw std::invalid_argument(
-            QStringLiteral("O relatório não tem filtro no campo \"%1\"").arg(campo).toStdString());
+    QList<qsizetype> doCampo;
+    for (qsizetype i = 0; i < definicao.filtros.size() && i < valores.size(); ++i)
+        if (definicao.filtros.at(i).campo.compare(campo, Qt::CaseInsensitive) == 0)
+            doCampo.append(i);
+    const auto recusa = [](const QString& motivo) { throw std::invalid_argument(motivo.toStdString()); };
+    if (doCampo.isEmpty())
+        recusa(QStringLiteral("O relatório não tem filtro no campo \"%1\"").arg(campo));
+    // A from-to pair on one field must not collapse to one value: the filters are named.
+    const auto nomes = [&] {
+        QStringList lista;
+        for (qsizetype n = 0; n < doCampo.size(); ++n)
+            lista << QStringLiteral("%1[%2] \"%3\"")
+                         .arg(campo, QString::number(n + 1), definicao.filtros.at(doCampo[n]).filtro);
+        return lista.join(QStringLiteral(", "));
+    };
+    if (ordem == 0 && doCampo.size() > 1)
+        recusa(QStringLiteral("O relatório tem mais de um filtro no campo \"%1\": %2; escolha um com %1[N]")
+                   .arg(campo, nomes()));
+    if (ordem < 0 || ordem > doCampo.size())
+        recusa(QStringLiteral("O relatório não tem o filtro %1[%2]: %3")
+                   .arg(campo, QString::number(ordem), nomes()));
+    valores[doCampo.at(ordem == 0 ? 0 : ordem - 1)] = valor;
 }
 
 QString SqlRelatorio(const QString& lista, const QStringList& condicoes)

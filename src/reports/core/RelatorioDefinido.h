@@ -100,10 +100,12 @@ CondicaoFiltro CondicaoFiltroRelatorio(const FiltroRelatorio& filtro, const QStr
 
 // Each filter's default value, in the order of the definition's filters.
 QStringList ValoresPadrao(const DefinicaoRelatorio& definicao);
-// Puts `valor` in place of the value of every filter on the list's column `campo` (letter case
-// ignored). Throws std::invalid_argument when the report has no filter on it.
+// Puts `valor` in place of the value of the filter on the list's column `campo` (letter case
+// ignored): the `ordem`-th of the filters on it (from 1, in the definition's order), or with
+// `ordem` 0 the only one. Throws std::invalid_argument, with a line naming the filters on the
+// field, when it has none, none at `ordem`, or several and `ordem` is 0.
 void SubstituiValorFiltro(const DefinicaoRelatorio& definicao, QStringList& valores, const QString& campo,
-                          const QString& valor);
+                          int ordem, const QString& valor);
 
 // "select * from (<lista>) relatorio", with " where " and the conditions joined by " and "
 // when there are any. The list statement stays as written (a final semicolon aside).

@@ -52,6 +52,7 @@ class TestQuorvaneRelatorio : public QObject
     QTemporaryDir m_saidas;
     QString m_programa;
     int m_completo = 0;
+    int m_faixa = 0; // two filters on "Código IBGE": from and to
 
     // The program copied beside the session's arquivo.ini and defaults.ini, as a shop installs it;
     // run with no display and no platform chosen, as from cron.
@@ -80,6 +81,14 @@ private slots:
         QVERIFY(m_saidas.isValid());
         m_base = std::make_unique<SessaoRelatorios>();
         m_completo = SemeiaRelatorio(banco(), RelatorioCompletoCidades());
+        RelatorioSemeado faixa;
+        faixa.nomerelatorio = QStringLiteral("Faixa de códigos");
+        faixa.colunas = {
+            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0}};
+        for (const QString& filtro : {QStringLiteral("Maior ou Igual"), QStringLiteral("Menor ou Igual")})
+            faixa.filtros.append({QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"), filtro,
+                                  QStringLiteral("TIntegerField")});
+        m_faixa = SemeiaRelatorio(banco(), faixa);
 
         const TempAppDir& pasta = m_base->sessao().ambiente().pasta;
         m_programa = pasta.filePath(QStringLiteral("quorvane-relatorio"));
@@ -143,12 +152,36 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("False")));
     }
 
+    // Each filter of a from-to pair by its place, given in any order.
+    void filtroPelaOrdem()
+    {
+        const Execucao e = roda({QString::number(m_faixa), QStringLiteral("--saida"), saida("faixa.pdf"),
+                                 QStringLiteral("--filtro"), QStringLiteral("codigomunicipio[2]=5105000"),
+                                 QStringLiteral("--filtro"), QStringLiteral("CODIGOMUNICIPIO[1]=5100000")});
+        QCOMPARE(e.erro, QString());
+        QCOMPARE(e.status, 0);
+        const QString texto = pdfText(saida("faixa.pdf"));
+        QVERIFY(texto.contains(QStringLiteral("Cuiabá")));
+        for (const char* fora : {"Sinop", "Sorriso", "Santos", "Porto Velho"})
+            QVERIFY2(!texto.contains(QString::fromUtf8(fora)), fora);
+    }
+
     void falhaSemArquivo_data()
     {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<QString>("mensagem");
         const QString codigo = QString::number(m_completo);
         const QString pdf = saida("nao.pdf");
+        const QStringList faixa = {QString::number(m_faixa), QStringLiteral("--saida"), pdf,
+                                   QStringLiteral("--filtro")};
+        // A pair must not collapse to one value: the field alone names both filters.
+        QTest::newRow("campo com dois filtros")
+            << faixa + QStringList{QStringLiteral("codigomunicipio=5100000")}
+            << QStringLiteral("codigomunicipio[1] \"Maior ou Igual\", codigomunicipio[2] \"Menor ou Igual\"");
+        QTest::newRow("ordem além dos filtros") << faixa + QStringList{QStringLiteral("codigomunicipio[3]=1")}
+                                                << QStringLiteral("codigomunicipio[2]");
+        QTest::newRow("ordem zero") << faixa + QStringList{QStringLiteral("codigomunicipio[0]=1")}
+                                    << QStringLiteral("CAMPO[N]=VALOR");
         QTest::newRow("código inexistente")
             << QStringList{QStringLiteral("99999"), QStringLiteral("--saida"), pdf}
             << QStringLiteral("99999");
