@@ -3,6 +3,7 @@
 #include "base/GuardedRunner.h"
 #include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
+#include "controls/TDBLookupComboBoxC.h"
 #include "forms/AcoesLista.h"
 #include "forms/MovePosicao.h"
 #include "forms/cadastro/ControladorCadastro.h"
@@ -216,6 +217,17 @@ ControladorCadastro& ctlOrdenacao()
         .constantes = detalhe("relatorioordenacao", "codrelatorioordenacao", "OrdenacaoRelatorio"),
         .registro = []() -> Query& { return DMRelatorio().TabOrdenacaoRelatorio(); },
         .janela = janelaDetalhe<TFCadastroOrdenacaoRelatorio>(&TDMRelatorio::QListaCamposOrdenacao),
+        // Without a field every print of the report would fail: refused here, where it can be mended.
+        .verificacao =
+            [](RegisterDialog& janela) {
+                const Field& campo =
+                    DMRelatorio().TabOrdenacaoRelatorio().fieldByName(QStringLiteral("campo"));
+                if (!campo.asString().trimmed().isEmpty())
+                    return true;
+                ExibeAlerta(QStringLiteral("Informe o campo da ordenação"), TAPressioneESC);
+                static_cast<TFCadastroOrdenacaoRelatorio&>(janela).dblCampo->setFocus();
+                return false;
+            },
         .antesDeGravar =
             [](Query& registro) {
                 copiaDaColuna(registro, DMRelatorio().QListaCamposOrdenacao(), {QStringLiteral("caption")});

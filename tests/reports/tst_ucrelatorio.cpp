@@ -691,6 +691,30 @@ private slots:
                               "preco|preco|2|t|TFloatField|R$ 2 Casas Decimais",
                               "taxa|taxa|3|f|TFloatField|Nenhuma"}));
     }
+    // An ordering without its field would make every print of the report fail: refused at save,
+    // the window left open to choose one.
+    void anOrderingIsSavedOnlyWithItsField()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("nomecidade:TStringField"), QStringLiteral("uf:TStringField")});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        NextModal<TFCadastroOrdenacaoRelatorio> ordenacao([&](TFCadastroOrdenacaoRelatorio& o) {
+            QTest::keyClick(&o, Qt::Key_F9);
+            QVERIFY(o.isVisible());
+            QCOMPARE(banco(QStringLiteral("select count(*) from relatorioordenacao")).toInt(), 0);
+            escolheNaLista(o.dblCampo, QStringLiteral("uf"));
+            QTest::keyClick(&o, Qt::Key_F9);
+        });
+        UCRelatorio::OrdenacaoRelatorioNovo(DMRelatorio().DSListaOrdenacao(), 1);
+        QVERIFY(ordenacao.ran());
+        QCOMPARE(dialogs.alertTexts(), QStringList({QStringLiteral("Informe o campo da ordenação"),
+                                                    QStringLiteral("Operação realizada com sucesso!")}));
+        QCOMPARE(linhas(QStringLiteral("select campo, caption from relatorioordenacao")),
+                 QStringList{QStringLiteral("uf|uf")});
+    }
+
     void aCalculatedColumnsTitleIsUniqueInItsReport_data()
     {
         QTest::addColumn<QString>("titulo");
