@@ -67,6 +67,19 @@ private slots:
     }
     void cleanup() { m_preview.reset(); }
 
+    // The user chose the name of a link: the report goes to the file it names, the link stays.
+    void exportFollowsALinkTheUserChose()
+    {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("itens.pdf"));
+        const QString link = m_dir.filePath(QStringLiteral("atalho.pdf"));
+        QVERIFY(QFile::link(target, link));
+        ReportPreview::chooseFile() = [link](QWidget*) { return link; };
+        clica(m_preview->BtnExportar);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(pdfText(target).contains(QStringLiteral("Item 1")));
+    }
+
     // A printer that will not take the job: the user is told which and why.
     void printThatFailsSaysWhy()
     {

@@ -59,6 +59,8 @@ void RelatorioParaPdf(Connection& conexao, const PedidoRelatorio& pedido, const 
     const auto montado = MontaRelatorio(dm, definicao, lista, valores, RazaoSocialEmpresa(conexao), quando);
     const ReportLayout layout(montado->definicao(), montado->linhas());
     QString erro;
-    if (!exportPdf(layout, pedido.saida, {}, &erro))
+    // Run from cron, perhaps as another user than the one who owns the folder: a link laid at the
+    // name must not send the report over a file it names.
+    if (!exportPdf(layout, pedido.saida, {}, &erro, LinkAtPath::Refuse))
         throw ToolError(erro);
 }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -215,6 +216,57 @@ private slots:
         QVERIFY2(umaLinha(e.erro), qPrintable(e.erro));
         QVERIFY2(e.erro.contains(mensagem), qPrintable(e.erro));
         QCOMPARE(QDir(m_saidas.path()).entryList(QDir::Files), antes);
+    }
+
+    // A symbolic link at the --saida name, even one naming no file yet, is refused: one line, and
+    // the link and what it names stay as they were.
+    void saidaRecusaLink_data()
+    {
+        QTest::addColumn<bool>("alvoExiste");
+        QTest::newRow("link para um arquivo") << true;
+        QTest::newRow("link pendente") << false;
+    }
+    void saidaRecusaLink()
+    {
+        QFETCH(bool, alvoExiste);
+        QTemporaryDir outra;
+        const QString alvo = outra.filePath(QStringLiteral("alheio.txt"));
+        if (alvoExiste) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("de outro usuário\n");
+        }
+        const QString link = saida(alvoExiste ? "link.pdf" : "pendente.pdf");
+        QVERIFY(QFile::link(alvo, link));
+        const QStringList antes =
+            QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const Execucao e = roda({QString::number(m_completo), QStringLiteral("--saida"), link});
+        QCOMPARE(e.status, 2);
+        QVERIFY2(umaLinha(e.erro) && e.erro.contains(QStringLiteral("link simbólico")), qPrintable(e.erro));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), alvo);
+        QCOMPARE(QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes);
+        QFile f(alvo);
+        QCOMPARE(f.exists(), alvoExiste);
+        if (alvoExiste) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("de outro usuário\n"));
+        }
+        QVERIFY(QFile::remove(link));
+    }
+
+    // An existing file is replaced whole, by a file written beside it: nothing else is left.
+    void saidaSubstituiArquivo()
+    {
+        const QString pdf = saida("substituido.pdf");
+        QFile velho(pdf);
+        QVERIFY(velho.open(QIODevice::WriteOnly));
+        velho.write("antigo");
+        velho.close();
+        const QStringList antes =
+            QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        QCOMPARE(roda({QString::number(m_completo), QStringLiteral("--saida"), pdf}).status, 0);
+        QVERIFY(pdfText(pdf).contains(RazaoSocialSemeada()));
+        QCOMPARE(QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes);
     }
 
     // Reports of a module without a list of its own, or one that needs its window's values.
