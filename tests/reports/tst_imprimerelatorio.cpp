@@ -483,6 +483,48 @@ private slots:
                      .toInt());
     }
 
+    // Number filters on every kind of integer and decimal column the lists hold: the rows the
+    // server finds with the same comparison.
+    void numberFiltersOnEveryNumberColumn_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tipocampo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("condicao"); // the same comparison in SQL
+        QTest::newRow("smallint") << "pequeno"
+                                  << "TIntegerField"
+                                  << "3"
+                                  << "codcidade >= 3";
+        QTest::newRow("bigint") << "grande"
+                                << "TIntegerField"
+                                << "5103403"
+                                << "codigomunicipio >= 5103403";
+        QTest::newRow("numeric") << "decimal"
+                                 << "TFloatField"
+                                 << "51034,03"
+                                 << "codigomunicipio >= 5103403";
+    }
+    void numberFiltersOnEveryNumberColumn()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, tipocampo);
+        QFETCH(QString, valor);
+        QFETCH(QString, condicao);
+        RelatorioSemeado r = cidadesCom(QStringLiteral("Números"), {{campo, campo, tipocampo, 1}});
+        r.filtros = {{campo, campo, QStringLiteral("Maior ou Igual"), tipocampo, valor}};
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        const ListaModulo lista{
+            QStringLiteral("select cid.nomecidade, cid.codcidade::smallint as pequeno, "
+                           "cid.codigomunicipio::bigint as grande,"
+                           " cid.codigomunicipio::numeric(12, 2) / 100 as decimal from cidade cid")};
+        const auto relatorio = MontaRelatorio(dm, d, lista, ValoresPadrao(d), QString(), QDateTime());
+        const int esperadas =
+            banco().scalar(QStringLiteral("select count(*) from cidade where ") + condicao).toInt();
+        QVERIFY(esperadas > 0 && esperadas < 7);
+        QCOMPARE(relatorio->linhas().rowCount(), esperadas);
+    }
+
     // A report ordered by a name orders it as Portuguese does, though the server runs in C.UTF-8.
     void theOrderingSortsNamesAsPortuguese()
     {

@@ -67,6 +67,75 @@ private slots:
     }
     void cleanup() { m_preview.reset(); }
 
+    void pageButtonsWalkThePages()
+    {
+        ReportPreview& v = *m_preview;
+        const int n = m_layout->pageCount();
+        const auto shows = [&](int page) {
+            return v.lbPagina->text() == QStringLiteral("%1 de %2").arg(page).arg(n) &&
+                   v.currentPage() == page - 1;
+        };
+        QVERIFY(shows(1));
+        QVERIFY(!v.BtnPrimeira->isEnabled() && !v.BtnAnterior->isEnabled());
+        clica(v.BtnProxima);
+        clica(v.BtnProxima);
+        QVERIFY(shows(3));
+        QVERIFY(v.BtnPrimeira->isEnabled() && v.BtnUltima->isEnabled());
+        clica(v.BtnUltima);
+        QVERIFY(shows(n));
+        QVERIFY(!v.BtnProxima->isEnabled() && !v.BtnUltima->isEnabled());
+        clica(v.BtnAnterior);
+        QVERIFY(shows(n - 1));
+        clica(v.BtnPrimeira);
+        QVERIFY(shows(1));
+    }
+
+    // The zoom chosen by the keys scales the page shown; the page stays the same.
+    void zoomScalesThePage()
+    {
+        ReportPreview& v = *m_preview;
+        clica(v.BtnProxima);
+        const QWidget* page = v.findChild<QScrollArea*>()->widget();
+        const int width = page->width();
+        v.cbZoom->setFocus();
+        QTest::keyClick(v.cbZoom, Qt::Key_Down);
+        QCOMPARE(v.cbZoom->currentText(), QStringLiteral("150%"));
+        QCOMPARE(v.zoom(), 1.5);
+        QVERIFY2(qAbs(page->width() - width * 1.5) <= 2, qPrintable(QString::number(page->width())));
+        QCOMPARE(v.lbPagina->text(), QStringLiteral("2 de %1").arg(m_layout->pageCount()));
+    }
+
+    void findGoesToThePageOrSaysSo()
+    {
+        ReportPreview& v = *m_preview;
+        const QString onPage3 = m_layout->pageTexts(2).filter(QStringLiteral("Item ")).last();
+        QTest::keyClicks(v.edtLocalizar, onPage3);
+        clica(v.BtnLocalizar);
+        QCOMPARE(v.currentPage(), 2);
+
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        v.edtLocalizar->clear();
+        QTest::keyClicks(v.edtLocalizar, QStringLiteral("Item 9999"));
+        clica(v.BtnLocalizar);
+        QCOMPARE(dialogs.alertTexts(), QStringList{QStringLiteral("Texto não encontrado.")});
+        QCOMPARE(v.currentPage(), 2);
+    }
+
+    // A folder that is not there: the export says so, and names the file.
+    void exportThatFailsSaysWhy()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nao-existe/itens.pdf"));
+        ReportPreview::chooseFile() = [path](QWidget*) { return path; };
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        clica(m_preview->BtnExportar);
+        QCOMPARE(dialogs.alertTexts().size(), 1);
+        QVERIFY2(dialogs.alertTexts().first().startsWith(QStringLiteral("Não foi possível gravar ") + path),
+                 qPrintable(dialogs.alertTexts().first()));
+        QVERIFY(!QFile::exists(path));
+    }
+
     // The user chose the name of a link: the report goes to the file it names, the link stays.
     void exportFollowsALinkTheUserChose()
     {

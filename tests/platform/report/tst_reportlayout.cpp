@@ -188,7 +188,6 @@ private slots:
         QTest::newRow("integers") << QVariantList{1000000, 1000000} << "2000000";
         QTest::newRow("negative") << QVariantList{-0.3, 0.1} << "-0,2";
     }
-
     void sumsPlainNumbers()
     {
         QFETCH(QVariantList, values);
@@ -363,7 +362,6 @@ private slots:
         QVERIFY(exportPdf(layout, dir.filePath(QStringLiteral("exportado.pdf")), {}, &exportError));
         QCOMPARE(pdfText(path), pdfText(dir.filePath(QStringLiteral("exportado.pdf"))));
     }
-
     void printingRefusedSaysWhy()
     {
         QTemporaryDir dir;
