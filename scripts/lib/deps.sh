@@ -2,7 +2,7 @@
 qv_install_deps() {
     local pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-psql libgl-dev
                 postgresql postgresql-client libpq-dev xvfb xauth libcurl4-openssl-dev
-                libmuparser-dev libzip-dev libcpp-httplib-dev libssl-dev poppler-utils fonts-liberation2
+                libmuparser-dev libzip-dev libcpp-httplib-dev libssl-dev libicu-dev poppler-utils fonts-liberation2
                 clang-format-14 libxcb1-dev ccache lld qt6-translations-l10n python3
                 qt6-multimedia-dev dpkg-dev lintian systemd)
     local missing=()

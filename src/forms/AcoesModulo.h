@@ -12,6 +12,10 @@ struct AcoesModulo
 {
     using Acao = std::function<void(DataSource* lista)>;
     Acao novo = {}, alterar = {}, excluir = {}, pesquisa = {}, historico = {};
+    // Prints the row chosen, in the windows whose rows are printable things (the reports):
+    // "Relatório" of a list and "Imprimir" of a search run it instead of the registered
+    // report list and list printing, and the search shows "Imprimir" for it.
+    Acao imprime = {};
 };
 
 // What a module does behind its register window's buttons, after the window took what was

@@ -1,8 +1,5 @@
 #include "forms/AjudaFormulario.h"
 
-#include "database/ArquivoIni.h"
-#include "database/ModulosDados.h"
-#include "forms/SuporteRemoto.h"
 #include "platform/os/MemoryTrim.h"
 #include "platform/os/ProcessTermination.h"
 
@@ -18,11 +15,6 @@ void LiberaMemoria()
 {
     trimWorkingSet(); // the events are handled also when there was nothing to trim
     QCoreApplication::processEvents();
-}
-
-void ChamaSuporte()
-{
-    ChamaSuporte(ConfiguracaoSuporte::le(ArquivoIni(PastaModulosDados())));
 }
 
 bool FinalizaProcesso(const QString& nome)

@@ -12,10 +12,6 @@ void HabilitaDicas(QWidget* form);
 // the application handle the events that piled up meanwhile.
 void LiberaMemoria();
 
-// The "Suporte" buttons: starts the maker's remote-support tool as [suporte] of arquivo.ini and
-// defaults.ini describe it (SuporteRemoto.h).
-void ChamaSuporte();
-
 // Ends the current user's processes whose executable is named `nome` (letter case ignored).
 // True when the last of them was ended; false when none had that name.
 bool FinalizaProcesso(const QString& nome);

@@ -5,6 +5,7 @@
 #include "controls/Eventos.h"
 #include "controls/TEnterTabC.h"
 #include "forms/AjudaFormulario.h"
+#include "forms/SuporteRemoto.h"
 #include "platform/data/DataSource.h"
 
 #include <QApplication>

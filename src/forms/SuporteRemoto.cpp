@@ -2,6 +2,7 @@
 
 #include "base/uFuncoesUteis.h"
 #include "database/ArquivoIni.h"
+#include "database/ModulosDados.h"
 #include "forms/AjudaFormulario.h"
 #include "platform/archive/ZipExtractor.h"
 #include "platform/net/TlsConfiguration.h"
@@ -250,4 +251,9 @@ void ChamaSuporte(const ConfiguracaoSuporte& c)
     }
     if (!erro.isEmpty())
         naoIniciou(erro);
+}
+
+void ChamaSuporte()
+{
+    ChamaSuporte(ConfiguracaoSuporte::le(ArquivoIni(PastaModulosDados())));
 }

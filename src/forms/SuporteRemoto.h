@@ -53,3 +53,6 @@ PreparoSuporte PreparaSuporteComProgresso(const ConfiguracaoSuporte& configuraca
 // full path, without a shell, detached.
 // A failure is logged and the user told that remote support could not start.
 void ChamaSuporte(const ConfiguracaoSuporte& configuracao);
+
+// The "Suporte" buttons: ChamaSuporte with [suporte] of arquivo.ini and defaults.ini.
+void ChamaSuporte();

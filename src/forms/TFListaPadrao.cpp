@@ -14,6 +14,7 @@
 #include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
 #include "forms/PermissaoGrade.h"
+#include "forms/SuporteRemoto.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 
@@ -288,7 +289,10 @@ bool TFListaPadrao::FormKeyDown(QKeyEvent* tecla)
 
 void TFListaPadrao::BtnRelatorioClick()
 {
-    ExecutaAcaoLista(AcaoLista::Relatorio, {Modulo, DGLista});
+    if (Acoes.imprime)
+        ExecutaAcaoModulo(Acoes, &AcoesModulo::imprime, DGLista);
+    else
+        ExecutaAcaoLista(AcaoLista::Relatorio, {Modulo, DGLista});
 }
 
 void TFListaPadrao::BtnSuporteClick()

@@ -85,8 +85,8 @@ protected:
     // F1..F9 press the buttons shown; F5 loads the list again. True when the key was one of them.
     virtual bool FormKeyDown(QKeyEvent* tecla);
 
-    // "Relatório": the module's reports; the report list itself prints the report chosen.
-    virtual void BtnRelatorioClick();
+    // "Relatório": the module's reports, or Acoes.imprime when the window has one.
+    void BtnRelatorioClick();
     void BtnSuporteClick();
     void BtnSairClick();
     void BtnContatoClick();

@@ -6,7 +6,6 @@
 #include "controls/PreVisualizaTeclas.h"
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
-#include "forms/AdicionaFiltro.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/ConfiguracaoFormulario.h"
 #include "forms/EditarColunasLista.h"
@@ -14,7 +13,9 @@
 #include "forms/ListaComum.h"
 #include "forms/OrdenacaoLista.h"
 #include "forms/UFuncoesFormulariosPadrao.h"
+#include "forms/filtro/AdicionaFiltro.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/PortugueseCollation.h"
 #include "security/PermissaoFuncionario.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ void TFPesquisaPadrao::FormShow()
 {
     guarded(QStringLiteral("FormShow"), [this] {
         HabilitaDicas(this);
-        BtnImprimir->setVisible(AcaoListaRegistrada(AcaoLista::Impressao));
+        BtnImprimir->setVisible(Acoes.imprime || AcaoListaRegistrada(AcaoLista::Impressao));
         Ordenao1->setVisible(AcaoListaRegistrada(AcaoLista::Ordenacao));
         codigo = 0;
         {
@@ -233,6 +234,10 @@ void TFPesquisaPadrao::BtnAlterarClick()
 
 void TFPesquisaPadrao::BtnImprimirClick()
 {
+    if (Acoes.imprime) {
+        ExecutaAcaoModulo(Acoes, &AcoesModulo::imprime, DGLista);
+        return;
+    }
     LimpaControleAtivo();
     ExecutaAcaoLista(AcaoLista::Impressao, {Modulo, DGLista, mFiltroAplicado->toPlainText(),
                                             edtPesquisaSimples->text() + edtPesquisaAvancada->text()});
@@ -269,7 +274,7 @@ void TFPesquisaPadrao::PcTipoPesquisaChange()
         ListaColunas = MontaColunasPesquisa(*DGLista);
         std::stable_sort(ListaColunas.begin(), ListaColunas.end(),
                          [](const ColunaPesquisa& a, const ColunaPesquisa& b) {
-                             return a.caption.localeAwareCompare(b.caption) < 0;
+                             return comparePortuguese(a.caption, b.caption) < 0;
                          });
         DBLookupComboBoxC1->clear();
         for (int i = 0; i < ListaColunas.size(); ++i)

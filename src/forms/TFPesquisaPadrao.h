@@ -2,9 +2,9 @@
 
 #include "dialogs/ModalDialog.h"
 #include "forms/AcoesModulo.h"
-#include "forms/FiltroPesquisa.h"
 #include "forms/MontaColunasPesquisa.h"
 #include "forms/TParametroC.h"
+#include "forms/filtro/FiltroPesquisa.h"
 
 #include <QPointer>
 #include <array>
@@ -99,8 +99,8 @@ protected:
     // The module's Acoes.novo and Acoes.alterar on the search's rows.
     void BtnNovoClick();
     void BtnAlterarClick();
-    // "Imprimir": the list as shown; the report search prints the report chosen instead.
-    virtual void BtnImprimirClick();
+    // "Imprimir": the list as shown, or Acoes.imprime when the window has one.
+    void BtnImprimirClick();
     void btnAdicionarFiltroClick();
     void btnLimparFiltroClick();
     void PcTipoPesquisaChange();

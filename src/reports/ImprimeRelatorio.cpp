@@ -1,16 +1,26 @@
 #include "reports/ImprimeRelatorio.h"
 
 #include "base/uFuncoesUteis.h"
+#include "controls/TDBGridC.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
 #include "platform/report/ReportLayout.h"
 #include "reports/ImprimeLista.h"
-#include "reports/RelatorioDefinido.h"
 #include "reports/ReportPreview.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFFiltroRelatorio.h"
+#include "reports/core/RelatorioDefinido.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+
+ListaModulo ListaDaGrade(const TDBGridC* grade)
+{
+    const Query* q = grade ? grade->query() : nullptr;
+    if (!q)
+        return {};
+    return {q->sql(), q->params()};
+}
 
 bool PreparaConsultaRelatorio(TDMRelatorio& dm, const DefinicaoRelatorio& definicao, const ListaModulo& lista)
 {

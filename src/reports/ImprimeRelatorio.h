@@ -1,9 +1,13 @@
 #pragma once
 
-#include "forms/ListasModulos.h"
+#include "database/ListasModulos.h"
 
+class TDBGridC;
 class TDMRelatorio;
 struct DefinicaoRelatorio;
+
+// The list a window's grid shows: its query's statement and parameters.
+ListaModulo ListaDaGrade(const TDBGridC* grade);
 
 // Prints report definition `codrelatorio` over the module's list `lista`: the filter dialog,
 // the rows narrowed, sorted and laid out as the definition says, then the preview. Code 0 or

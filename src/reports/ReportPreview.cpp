@@ -213,6 +213,15 @@ bool ReportPreview::exportPdf(const QString& path)
 
 bool ReportPreview::print(QPrinter& printer)
 {
-    return withProgress(QStringLiteral("Imprimindo"),
-                        [&](const auto& progress) { return renderPages(m_layout, printer, progress); });
+    QString error;
+    const bool printed = withProgress(QStringLiteral("Imprimindo"), [&](const auto& progress) {
+        return printPages(m_layout, printer, progress, nullptr, &error);
+    });
+    if (!printed && !m_cancelled) {
+        const QString where =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        ExibeAlerta(QStringLiteral("Não foi possível imprimir em \"%1\": %2.").arg(where, error),
+                    TAPressioneESC);
+    }
+    return printed;
 }

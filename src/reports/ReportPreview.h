@@ -16,7 +16,7 @@ class ReportPage;
 // The preview of a report: one page at a time, painted when it is looked at (never all pages
 // first), with page navigation, zoom, search for a text, printing through the system's print
 // dialog and export to a PDF file. Printing and export show the page being written and can be
-// cancelled; a cancelled export leaves no file.
+// cancelled: a cancelled print sends the printer nothing, a cancelled export leaves no file.
 class ReportPreview : public ModalDialog
 {
     Q_OBJECT
@@ -36,7 +36,8 @@ public:
     bool find(const QString& text);
     // Writes the PDF, showing the page being written with "Cancelar"; a failure is shown.
     bool exportPdf(const QString& path);
-    // Paints the pages onto a printer set up by the caller, showing progress with "Cancelar".
+    // Prints on a printer set up by the caller, showing progress with "Cancelar": cancelled, the
+    // printer gets nothing; refused, the reason is shown.
     bool print(QPrinter& printer);
 
     // How the export asks for its file and the printing for its printer; tests put their own.

@@ -4,11 +4,11 @@
 #include "controls/TDBLookupComboBoxC.h"
 #include "controls/TDBMemoC.h"
 #include "controls/TEnterTabC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QPushButton>
 

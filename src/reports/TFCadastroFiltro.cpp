@@ -4,11 +4,11 @@
 #include "controls/CharacterFilter.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBLookupComboBoxC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 
 #include "controls/DBCheckBox.h"
 #include "controls/TDBLookupComboBoxC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "platform/data/DataSource.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 TFCadastroOrdenacaoRelatorio::TFCadastroOrdenacaoRelatorio(QWidget* parent) : TFCadastroBasicoPadrao(parent)
 {

@@ -6,11 +6,11 @@
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
 #include "controls/TDBRadioGroupC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QAction>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "base/uFuncoesUteis.h"
 #include "controls/TDataFiltroC.h"
 #include "controls/TEditFiltroC.h"
-#include "forms/AjudaFormulario.h"
+#include "forms/SuporteRemoto.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

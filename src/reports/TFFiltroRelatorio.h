@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/ModalDialog.h"
-#include "reports/RelatorioDefinido.h"
+#include "reports/core/RelatorioDefinido.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "reports/TFListaRelatorio.h"
 
 #include "controls/TDBGridC.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QPushButton>
 
@@ -22,11 +22,6 @@ TFListaRelatorio::TFListaRelatorio(QWidget* parent) : TFListaPadrao(parent)
         .pesquisa =
             [this](DataSource* lista) {
                 UCRelatorio::PesquisaRelatorio(lista, ModuloRelatorio, DGListaModulo);
-            }};
-}
-
-void TFListaRelatorio::BtnRelatorioClick()
-{
-    LimpaControleAtivo();
-    UCRelatorio::ImprimeSelecionado(DGLista->dataSource(), DGListaModulo);
+            },
+        .imprime = [this](DataSource* lista) { UCRelatorio::ImprimeSelecionado(lista, DGListaModulo); }};
 }

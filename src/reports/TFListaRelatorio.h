@@ -15,7 +15,4 @@ public:
     // The module the reports belong to, and its list grid, whose columns a new report takes.
     QString ModuloRelatorio;
     QPointer<TDBGridC> DGListaModulo;
-
-protected:
-    void BtnRelatorioClick() override;
 };

@@ -2,8 +2,8 @@
 
 #include "controls/TDBGridC.h"
 #include "platform/data/DataSource.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QPushButton>
 
@@ -15,18 +15,7 @@ TFPesquisaRelatorio::TFPesquisaRelatorio(QWidget* parent) : TFPesquisaPadrao(par
     Acoes = {
         .novo =
             [this](DataSource* lista) { UCRelatorio::RelatorioNovo(lista, ModuloRelatorio, DGListaModulo); },
-        .alterar = [this](DataSource* lista) { UCRelatorio::RelatorioAlterar(lista, DGListaModulo); }};
-}
-
-void TFPesquisaRelatorio::FormShow()
-{
-    TFPesquisaPadrao::FormShow();
-    // Printing a report needs no list printer registered.
-    BtnImprimir->show();
-}
-
-void TFPesquisaRelatorio::BtnImprimirClick()
-{
-    LimpaControleAtivo();
-    UCRelatorio::ImprimeSelecionado(DGLista->dataSource(), DGListaModulo);
+        .alterar = [this](DataSource* lista) { UCRelatorio::RelatorioAlterar(lista, DGListaModulo); },
+        // Printing a report needs no list printer registered.
+        .imprime = [this](DataSource* lista) { UCRelatorio::ImprimeSelecionado(lista, DGListaModulo); }};
 }

@@ -12,8 +12,4 @@ public:
 
     QString ModuloRelatorio;
     QPointer<TDBGridC> DGListaModulo;
-
-protected:
-    void FormShow() override;
-    void BtnImprimirClick() override;
 };

@@ -3,19 +3,20 @@
 #include "base/GuardedRunner.h"
 #include "base/uFuncoesUteis.h"
 #include "controls/TDBGridC.h"
+#include "controls/TDBLookupComboBoxC.h"
 #include "forms/AcoesLista.h"
 #include "forms/MovePosicao.h"
-#include "modules/ControladorCadastro.h"
+#include "forms/cadastro/ControladorCadastro.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "reports/ImprimeRelatorio.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFCadastroCampoCalculado.h"
 #include "reports/TFCadastroFiltro.h"
 #include "reports/TFCadastroOrdenacaoRelatorio.h"
 #include "reports/TFCadastroRelatorio.h"
 #include "reports/TFListaRelatorio.h"
 #include "reports/TFPesquisaRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QPointer>
 
@@ -216,6 +217,17 @@ ControladorCadastro& ctlOrdenacao()
         .constantes = detalhe("relatorioordenacao", "codrelatorioordenacao", "OrdenacaoRelatorio"),
         .registro = []() -> Query& { return DMRelatorio().TabOrdenacaoRelatorio(); },
         .janela = janelaDetalhe<TFCadastroOrdenacaoRelatorio>(&TDMRelatorio::QListaCamposOrdenacao),
+        // Without a field every print of the report would fail: refused here, where it can be mended.
+        .verificacao =
+            [](RegisterDialog& janela) {
+                const Field& campo =
+                    DMRelatorio().TabOrdenacaoRelatorio().fieldByName(QStringLiteral("campo"));
+                if (!campo.asString().trimmed().isEmpty())
+                    return true;
+                ExibeAlerta(QStringLiteral("Informe o campo da ordenação"), TAPressioneESC);
+                static_cast<TFCadastroOrdenacaoRelatorio&>(janela).dblCampo->setFocus();
+                return false;
+            },
         .antesDeGravar =
             [](Query& registro) {
                 copiaDaColuna(registro, DMRelatorio().QListaCamposOrdenacao(), {QStringLiteral("caption")});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/ListasModulos.h"
+#include "database/ListasModulos.h"
 
 #include <QString>
 #include <functional>

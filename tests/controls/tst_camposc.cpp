@@ -73,7 +73,7 @@ struct Form
 };
 } // namespace
 
-class TstCamposC : public QObject
+class TestCamposC : public QObject
 {
     Q_OBJECT
 
@@ -447,5 +447,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCamposC)
+QTEST_MAIN(TestCamposC)
 #include "tst_camposc.moc"

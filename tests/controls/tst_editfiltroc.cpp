@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-class TstEditFiltroC : public QObject
+class TestEditFiltroC : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private slots:
         edit.setText(typed);
         const CondicaoFiltro c = edit.FormulaWhare(QStringLiteral("p1"));
         QCOMPARE(c.texto, texto);
-        QVERIFY(!c.sql.contains(typed.isEmpty() ? QStringLiteral("''") : typed));
+        QVERIFY(!QString(c.sql).remove(EscapeContem()).contains(typed));
         const QString from =
             campo.startsWith('r') ? QStringLiteral("regimetributario r")
             : campo.startsWith('d')
@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEditFiltroC)
+QTEST_MAIN(TestEditFiltroC)
 #include "tst_editfiltroc.moc"

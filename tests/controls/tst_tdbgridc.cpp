@@ -292,6 +292,27 @@ private slots:
         QCOMPARE(m_grid->sortMark(nome), mark);
     }
 
+    // Title clicks order names as Portuguese does, though the server and the tests run in C.UTF-8.
+    void titleClicksSortNamesAsPortuguese()
+    {
+        m_conn->exec(QStringLiteral(
+            "delete from emitente; delete from cidade;"
+            "insert into cidade (nomecidade, uf) values ('Óleo', 'SP'), ('Abatiá', 'PR'), ('Água Santa', "
+            "'RS'),"
+            " ('Xique-Xique', 'BA'), ('Érico Cardoso', 'BA'), ('Abaíra', 'BA'), ('Agudo', 'RS'),"
+            " ('Aceguá', 'RS'), ('óbidos', 'PA')"));
+        m_cities->refresh();
+        m_grid = showGrid(m_dsCities.get());
+        m_grid->set_01OrdenaPorTitulo(true);
+        const QStringList ascending = {"Abaíra",        "Abatiá", "Aceguá", "Água Santa", "Agudo",
+                                       "Érico Cardoso", "óbidos", "Óleo",   "Xique-Xique"};
+        clickTitle(*m_grid, m_grid->columnOf(QStringLiteral("nomecidade")));
+        QCOMPARE(queryRows(*m_cities, {QStringLiteral("nomecidade")}), ascending);
+        clickTitle(*m_grid, m_grid->columnOf(QStringLiteral("nomecidade")));
+        QCOMPARE(queryRows(*m_cities, {QStringLiteral("nomecidade")}),
+                 QStringList(ascending.crbegin(), ascending.crend()));
+    }
+
     // A grid may own its data source: both go together.
     void gridOwningItsDataSourceIsDestroyed()
     {

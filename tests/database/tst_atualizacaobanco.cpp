@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-class TstAtualizacaoBanco : public QObject
+class TestAtualizacaoBanco : public QObject
 {
     Q_OBJECT
 private slots:
@@ -26,13 +26,13 @@ private:
     QStringList m_scripts;
 };
 
-void TstAtualizacaoBanco::initTestCase()
+void TestAtualizacaoBanco::initTestCase()
 {
     m_lista.carregarListaEmbutida();
     m_scripts = m_lista.TotasAtualizacoes();
 }
 
-void TstAtualizacaoBanco::listHasEveryVersion()
+void TestAtualizacaoBanco::listHasEveryVersion()
 {
     const TSqlS& lista = m_lista.ListaAtualizacoes();
     QCOMPARE(lista.Count(), 1501);
@@ -43,7 +43,7 @@ void TstAtualizacaoBanco::listHasEveryVersion()
     QCOMPARE(lista.GetSQLBanco(0).Observacoes(), QStringList{"VIEW"});
 }
 
-void TstAtualizacaoBanco::itemsAtTheirVersions_data()
+void TestAtualizacaoBanco::itemsAtTheirVersions_data()
 {
     QTest::addColumn<int>("versao");
     QTest::addColumn<QString>("trecho");
@@ -61,7 +61,7 @@ void TstAtualizacaoBanco::itemsAtTheirVersions_data()
     QTest::newRow("empty") << 1 << "";
 }
 
-void TstAtualizacaoBanco::itemsAtTheirVersions()
+void TestAtualizacaoBanco::itemsAtTheirVersions()
 {
     QFETCH(int, versao);
     QFETCH(QString, trecho);
@@ -71,7 +71,7 @@ void TstAtualizacaoBanco::itemsAtTheirVersions()
         QVERIFY2(m_scripts.at(versao).contains(trecho), qPrintable(m_scripts.at(versao).left(200)));
 }
 
-void TstAtualizacaoBanco::resourceFolderHoldsOnlyListItems()
+void TestAtualizacaoBanco::resourceFolderHoldsOnlyListItems()
 {
     // A file named outside the list's range would be silently left out of it.
     static const QRegularExpression item(QStringLiteral("^([0-9]{4})\\.(sql|obs)$"));
@@ -86,7 +86,7 @@ void TstAtualizacaoBanco::resourceFolderHoldsOnlyListItems()
     }
 }
 
-void TstAtualizacaoBanco::publishedItemsNeverChange()
+void TestAtualizacaoBanco::publishedItemsNeverChange()
 {
     QFile table(QStringLiteral(QV_CHECKSUMS_FILE));
     QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -115,7 +115,7 @@ void TstAtualizacaoBanco::publishedItemsNeverChange()
     }
 }
 
-void TstAtualizacaoBanco::everyScriptSplitsIntoStatements()
+void TestAtualizacaoBanco::everyScriptSplitsIntoStatements()
 {
     // The built-in scripts end each statement with ";" at the end of a line, and the
     // splitter must find exactly those.
@@ -131,7 +131,7 @@ void TstAtualizacaoBanco::everyScriptSplitsIntoStatements()
     }
 }
 
-void TstAtualizacaoBanco::collectionKeepsOrderAndCopies()
+void TestAtualizacaoBanco::collectionKeepsOrderAndCopies()
 {
     TAtualizacaoBanco banco;
     TSqlS& lista = banco.ListaAtualizacoes();
@@ -149,5 +149,5 @@ void TstAtualizacaoBanco::collectionKeepsOrderAndCopies()
     QVERIFY(lista.SQLBanco(0).Observacoes().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstAtualizacaoBanco)
+QTEST_GUILESS_MAIN(TestAtualizacaoBanco)
 #include "tst_atualizacaobanco.moc"

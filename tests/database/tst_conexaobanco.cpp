@@ -19,7 +19,7 @@ const QString kAspas = QStringLiteral("Comércio D'Oeste Ltda");
 const QString kFalhaConexao = QStringLiteral("Não foi possivel Conectar ao Banco de Dados.");
 } // namespace
 
-class TstConexaoBanco : public QObject
+class TestConexaoBanco : public QObject
 {
     Q_OBJECT
 
@@ -351,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConexaoBanco)
+QTEST_GUILESS_MAIN(TestConexaoBanco)
 #include "tst_conexaobanco.moc"

@@ -96,7 +96,7 @@ bool advisoryLockFree(const ConnectionSettings& s)
 }
 } // namespace
 
-class TstDMAtualizacao : public QObject
+class TestDMAtualizacao : public QObject
 {
     Q_OBJECT
 private slots:
@@ -131,7 +131,7 @@ private:
     ResultadoAtualizacao m_resultadoCompleto = ResultadoAtualizacao::Falhou;
 };
 
-void TstDMAtualizacao::initTestCase()
+void TestDMAtualizacao::initTestCase()
 {
     ErrorLog::instance().setDirectory(m_pastaLog.path());
     // One database brought from an empty version through the whole built-in list, with the
@@ -144,17 +144,17 @@ void TstDMAtualizacao::initTestCase()
     RegistrarProgressoAtualizacao(nullptr);
 }
 
-void TstDMAtualizacao::init()
+void TestDMAtualizacao::init()
 {
     QFile::remove(ErrorLog::instance().filePath());
 }
 
-void TstDMAtualizacao::cleanup()
+void TestDMAtualizacao::cleanup()
 {
     RegistrarProgressoAtualizacao(nullptr);
 }
 
-void TstDMAtualizacao::fullUpdateFromEmptyVersion()
+void TestDMAtualizacao::fullUpdateFromEmptyVersion()
 {
     QCOMPARE(m_resultadoCompleto, ResultadoAtualizacao::Concluido);
     QCOMPARE(versaoGravada(m_atualizado->settings()), QStringLiteral("1500"));
@@ -175,7 +175,7 @@ void TstDMAtualizacao::fullUpdateFromEmptyVersion()
     QVERIFY(segundo.etapas.isEmpty());
 }
 
-void TstDMAtualizacao::programSchemaExists_data()
+void TestDMAtualizacao::programSchemaExists_data()
 {
     QTest::addColumn<QString>("tabela");
     QTest::addColumn<QString>("coluna");
@@ -308,7 +308,7 @@ void TstDMAtualizacao::programSchemaExists_data()
                                << "false";
 }
 
-void TstDMAtualizacao::programSchemaExists()
+void TestDMAtualizacao::programSchemaExists()
 {
     QFETCH(QString, tabela);
     QFETCH(QString, coluna);
@@ -331,7 +331,7 @@ void TstDMAtualizacao::programSchemaExists()
         QVERIFY2(q.value(1).toString().contains(padrao), qPrintable(q.value(1).toString()));
 }
 
-void TstDMAtualizacao::replayOnUpdatedDatabaseKeepsData()
+void TestDMAtualizacao::replayOnUpdatedDatabaseKeepsData()
 {
     Connection c(m_atualizado->settings());
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from cidade")).toInt(), 5571);
@@ -367,7 +367,7 @@ void TstDMAtualizacao::replayOnUpdatedDatabaseKeepsData()
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from polling")).toInt(), 1);
 }
 
-void TstDMAtualizacao::versionsThatRunNothing_data()
+void TestDMAtualizacao::versionsThatRunNothing_data()
 {
     QTest::addColumn<QString>("versao");
     QTest::addColumn<ResultadoAtualizacao>("resultado");
@@ -379,7 +379,7 @@ void TstDMAtualizacao::versionsThatRunNothing_data()
     QTest::newRow("beyond integer") << "99999999999" << ResultadoAtualizacao::Falhou;
 }
 
-void TstDMAtualizacao::versionsThatRunNothing()
+void TestDMAtualizacao::versionsThatRunNothing()
 {
     QFETCH(QString, versao);
     QFETCH(ResultadoAtualizacao, resultado);
@@ -397,7 +397,7 @@ void TstDMAtualizacao::versionsThatRunNothing()
     QVERIFY(c.scalar(QStringLiteral("select to_regclass('polling')")).isNull());
 }
 
-void TstDMAtualizacao::failingStatementIsSkipped()
+void TestDMAtualizacao::failingStatementIsSkipped()
 {
     TestDatabase db;
     Connection c(db.settings());
@@ -426,7 +426,7 @@ void TstDMAtualizacao::failingStatementIsSkipped()
              qPrintable(erros.at(1)));
 }
 
-void TstDMAtualizacao::failureInsideScriptTransaction_data()
+void TestDMAtualizacao::failureInsideScriptTransaction_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QList<int>>("log");
@@ -447,7 +447,7 @@ void TstDMAtualizacao::failureInsideScriptTransaction_data()
         << "begin;\ninsert into log (v) values (1)" << QList<int>{1, 3} << 0;
 }
 
-void TstDMAtualizacao::failureInsideScriptTransaction()
+void TestDMAtualizacao::failureInsideScriptTransaction()
 {
     QFETCH(QString, script);
     QFETCH(QList<int>, log);
@@ -479,7 +479,7 @@ void TstDMAtualizacao::failureInsideScriptTransaction()
 
 // A database whose orders were stored twice before the unique index existed: the index
 // cannot be built, and the log says so.
-void TstDMAtualizacao::skippedUniqueIndexIsLogged()
+void TestDMAtualizacao::skippedUniqueIndexIsLogged()
 {
     TestDatabase db(TestDatabase::Template::Current);
     Connection c(db.settings());
@@ -499,7 +499,7 @@ void TstDMAtualizacao::skippedUniqueIndexIsLogged()
     QVERIFY2(erros.at(0).contains(QStringLiteral("uqpolling_orderid")), qPrintable(erros.at(0)));
 }
 
-void TstDMAtualizacao::missingSettingsRowIsCreated()
+void TestDMAtualizacao::missingSettingsRowIsCreated()
 {
     TestDatabase db;
     Connection c(db.settings());
@@ -512,7 +512,7 @@ void TstDMAtualizacao::missingSettingsRowIsCreated()
     QCOMPARE(registrosLog(db.settings()), (QList<int>{1, 2}));
 }
 
-void TstDMAtualizacao::progressTexts()
+void TestDMAtualizacao::progressTexts()
 {
     TestDatabase db;
     gravaVersao(db.settings(), QStringLiteral("4"));
@@ -531,7 +531,7 @@ void TstDMAtualizacao::progressTexts()
     QCOMPARE(versaoGravada(db.settings()), QStringLiteral("11"));
 }
 
-void TstDMAtualizacao::unreachableServerIsSilent()
+void TestDMAtualizacao::unreachableServerIsSilent()
 {
     ConnectionSettings s = testServerSettings(QStringLiteral("postgres"));
     s.port = 1; // nothing listens there
@@ -551,7 +551,7 @@ void TstDMAtualizacao::unreachableServerIsSilent()
     QVERIFY(registro.eventos.isEmpty());
 }
 
-void TstDMAtualizacao::lostConnectionResumesLater_data()
+void TestDMAtualizacao::lostConnectionResumesLater_data()
 {
     QTest::addColumn<bool>("dentroDoScript");
     QTest::addColumn<QList<int>>("log");
@@ -561,7 +561,7 @@ void TstDMAtualizacao::lostConnectionResumesLater_data()
     QTest::newRow("inside a script") << true << QList<int>{1, 2, 2, 22, 3};
 }
 
-void TstDMAtualizacao::lostConnectionResumesLater()
+void TestDMAtualizacao::lostConnectionResumesLater()
 {
     QFETCH(bool, dentroDoScript);
     QFETCH(QList<int>, log);
@@ -609,7 +609,7 @@ void TstDMAtualizacao::lostConnectionResumesLater()
 
 // SIGTERM during an update (the service's stop) lets the running script end and starts no
 // other; the next start goes on from the version reached.
-void TstDMAtualizacao::stopEndsBetweenScripts()
+void TestDMAtualizacao::stopEndsBetweenScripts()
 {
     TestDatabase db;
     const QStringList lista{kCriaLog, "insert into log (v) values (1)", "insert into log (v) values (2)",
@@ -638,7 +638,7 @@ void TstDMAtualizacao::stopEndsBetweenScripts()
     QCOMPARE(registrosLog(db.settings()), (QList<int>{1, 2, 3}));
 }
 
-void TstDMAtualizacao::reentrantCallReturnsAtOnce()
+void TestDMAtualizacao::reentrantCallReturnsAtOnce()
 {
     TestDatabase db;
     TDMAtualizacao dm(db.settings());
@@ -663,7 +663,7 @@ void TstDMAtualizacao::reentrantCallReturnsAtOnce()
     QCOMPARE(versaoGravada(db.settings()), QStringLiteral("2"));
 }
 
-void TstDMAtualizacao::concurrentUpdatesRunEachScriptOnce()
+void TestDMAtualizacao::concurrentUpdatesRunEachScriptOnce()
 {
     TestDatabase db;
     const ConnectionSettings settings = db.settings();
@@ -719,7 +719,7 @@ void TstDMAtualizacao::concurrentUpdatesRunEachScriptOnce()
     QCOMPARE(versaoGravada(settings), QStringLiteral("12"));
 }
 
-void TstDMAtualizacao::waitsForAnotherProgramsUpdate_data()
+void TestDMAtualizacao::waitsForAnotherProgramsUpdate_data()
 {
     QTest::addColumn<bool>("outroAtualizou");
     QTest::addColumn<ResultadoAtualizacao>("resultado");
@@ -732,7 +732,7 @@ void TstDMAtualizacao::waitsForAnotherProgramsUpdate_data()
 
 // Another program holds the update lock for a while: the update waits with the window up,
 // keeps serving events (the release below is one), then goes on from the recorded version.
-void TstDMAtualizacao::waitsForAnotherProgramsUpdate()
+void TestDMAtualizacao::waitsForAnotherProgramsUpdate()
 {
     QFETCH(bool, outroAtualizou);
     QFETCH(ResultadoAtualizacao, resultado);
@@ -766,5 +766,5 @@ void TstDMAtualizacao::waitsForAnotherProgramsUpdate()
     QVERIFY(advisoryLockFree(db.settings()));
 }
 
-QTEST_GUILESS_MAIN(TstDMAtualizacao)
+QTEST_GUILESS_MAIN(TestDMAtualizacao)
 #include "tst_dmatualizacao.moc"

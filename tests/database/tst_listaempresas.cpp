@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TstListaEmpresas : public QObject
+class TestListaEmpresas : public QObject
 {
     Q_OBJECT
 
@@ -44,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstListaEmpresas)
+QTEST_GUILESS_MAIN(TestListaEmpresas)
 #include "tst_listaempresas.moc"

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-class TstStatementSplitter : public QObject
+class TestStatementSplitter : public QObject
 {
     Q_OBJECT
 private slots:
@@ -13,7 +13,7 @@ private slots:
     void randomTextKeepsEveryStatement();
 };
 
-void TstStatementSplitter::split_data()
+void TestStatementSplitter::split_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
@@ -81,7 +81,7 @@ void TstStatementSplitter::split_data()
                                                    QString::fromUtf8("select ção$$"), "$$"};
 }
 
-void TstStatementSplitter::split()
+void TestStatementSplitter::split()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, statements);
@@ -133,7 +133,7 @@ QString expected(QString text, bool endsInLineComment)
 }
 } // namespace
 
-void TstStatementSplitter::scriptsBuiltFromTrickyPieces()
+void TestStatementSplitter::scriptsBuiltFromTrickyPieces()
 {
     QRandomGenerator rng(20240611);
     for (int round = 0; round < 3000; ++round) {
@@ -160,7 +160,7 @@ void TstStatementSplitter::scriptsBuiltFromTrickyPieces()
     }
 }
 
-void TstStatementSplitter::randomTextKeepsEveryStatement()
+void TestStatementSplitter::randomTextKeepsEveryStatement()
 {
     const QString alphabet = QString::fromUtf8(";;;'''\"\"$$$$--//**\\\\EeUx1 _\n\r\t()&a0ç\u00a0");
     QRandomGenerator rng(77);
@@ -189,5 +189,5 @@ void TstStatementSplitter::randomTextKeepsEveryStatement()
     }
 }
 
-QTEST_GUILESS_MAIN(TstStatementSplitter)
+QTEST_GUILESS_MAIN(TestStatementSplitter)
 #include "tst_statementsplitter.moc"

@@ -74,7 +74,7 @@ QStringList textos(const TFSugestao& j)
 }
 } // namespace
 
-class TstTFSugestao : public QObject
+class TestTFSugestao : public QObject
 {
     Q_OBJECT
 
@@ -315,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTFSugestao)
+QTEST_MAIN(TestTFSugestao)
 #include "tst_tfsugestao.moc"

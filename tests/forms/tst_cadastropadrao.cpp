@@ -89,7 +89,7 @@ char* toString(const Estado& e)
 }
 } // namespace
 
-class TstCadastroPadrao : public QObject
+class TestCadastroPadrao : public QObject
 {
     Q_OBJECT
 
@@ -248,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCadastroPadrao)
+QTEST_MAIN(TestCadastroPadrao)
 #include "tst_cadastropadrao.moc"

@@ -44,7 +44,7 @@ struct FormularioTeste
 };
 } // namespace
 
-class TstConfiguracaoFormulario : public QObject
+class TestConfiguracaoFormulario : public QObject
 {
     Q_OBJECT
 
@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConfiguracaoFormulario)
+QTEST_MAIN(TestConfiguracaoFormulario)
 #include "tst_configuracaoformulario.moc"

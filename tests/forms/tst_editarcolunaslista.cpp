@@ -34,7 +34,7 @@ QStringList entradas(const TFEditarLista& janela)
 }
 } // namespace
 
-class TstEditarColunasLista : public QObject
+class TestEditarColunasLista : public QObject
 {
     Q_OBJECT
 
@@ -216,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEditarColunasLista)
+QTEST_MAIN(TestEditarColunasLista)
 #include "tst_editarcolunaslista.moc"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-class TstFiltroLista : public QObject
+class TestFiltroLista : public QObject
 {
     Q_OBJECT
 
@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroLista)
+QTEST_MAIN(TestFiltroLista)
 #include "tst_filtrolista.moc"

@@ -2,8 +2,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "controls/TDBGridC.h"
-#include "forms/FiltroPesquisa.h"
 #include "forms/MontaColunasPesquisa.h"
+#include "forms/filtro/FiltroPesquisa.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -13,7 +13,7 @@
 
 Q_DECLARE_METATYPE(TipoFiltro)
 
-class TstFiltroPesquisa : public QObject
+class TestFiltroPesquisa : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,11 @@ private slots:
             << " upper (\"NomeCidade\") <> upper(:filtro7)" << QVariant("x") << "Cidade Diferente x";
         QTest::newRow("text contains")
             << TipoFiltro::Texto << "Contém" << QVariant("so") << "so"
-            << " \"NomeCidade\" ilike :filtro7 " << QVariant("%so%") << "Cidade Contém so";
+            << " \"NomeCidade\" ilike :filtro7 escape '!' " << QVariant("%so%") << "Cidade Contém so";
+        // Typed wildcards stand for themselves, and so does the escape character.
+        QTest::newRow("text contains wildcards")
+            << TipoFiltro::Texto << "Contém" << QVariant("5%_!") << "5%_!"
+            << " \"NomeCidade\" ilike :filtro7 escape '!' " << QVariant("%5!%!_!!%") << "Cidade Contém 5%_!";
         const QStringList numeros = {"Maior ou Igual", "Menor ou Igual", "Maior",
                                      "Menor",          "Igual",          "Diferente"};
         const QStringList sinais = {">=", "<=", ">", "<", "=", "<>"};
@@ -253,8 +257,9 @@ private slots:
                        condicao(filtros, *q, TipoFiltro::Decimal, QStringLiteral("fator"),
                                 QStringLiteral("Maior ou Igual"), 4.5));
         QCOMPARE(nomesCidades(*q), QStringList{"Sorriso"});
-        QCOMPARE(filtros.clausula,
-                 QStringLiteral(" where  \"nomecidade\" ilike :filtro1  and  \"fator\" >= :filtro2 "));
+        QCOMPARE(
+            filtros.clausula,
+            QStringLiteral(" where  \"nomecidade\" ilike :filtro1 escape '!'  and  \"fator\" >= :filtro2 "));
         QCOMPARE(q->sql(), SqlComFiltros(original, filtros.clausula));
         QCOMPARE(q->param(QStringLiteral("uf")), QVariant(QStringLiteral("MT")));
 
@@ -345,8 +350,9 @@ private slots:
                     q, q.sql(), filtros,
                     condicao(filtros, q, TipoFiltro::Decimal, coluna.campo, QStringLiteral("Menor"), 10.0));
         }
-        QCOMPARE(filtros.clausula,
-                 QStringLiteral(" where  \"NomeGrande\" ilike :filtro1  and  \"Preco\" < :filtro2 "));
+        QCOMPARE(
+            filtros.clausula,
+            QStringLiteral(" where  \"NomeGrande\" ilike :filtro1 escape '!'  and  \"Preco\" < :filtro2 "));
         const int nome = q.fieldByName(QStringLiteral("NomeGrande")).index();
         QCOMPARE(q.recordCount(), 2);
         QCOMPARE(q.textAt(0, nome), QStringLiteral("Pastel"));
@@ -380,5 +386,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroPesquisa)
+QTEST_MAIN(TestFiltroPesquisa)
 #include "tst_filtropesquisa.moc"

@@ -25,7 +25,7 @@ const RegistroHistorico kCidade{QStringLiteral("cidade"), QStringLiteral("codcid
                                 QStringLiteral("codcidade"), 8};
 } // namespace
 
-class TstHistoricoPadrao : public QObject
+class TestHistoricoPadrao : public QObject
 {
     Q_OBJECT
 
@@ -241,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHistoricoPadrao)
+QTEST_MAIN(TestHistoricoPadrao)
 #include "tst_historicopadrao.moc"

@@ -83,7 +83,7 @@ QPoint centroTitulo(const TDBGridC& grade, int coluna)
 }
 } // namespace
 
-class TstListaPadrao : public QObject
+class TestListaPadrao : public QObject
 {
     Q_OBJECT
 
@@ -454,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstListaPadrao)
+QTEST_MAIN(TestListaPadrao)
 #include "tst_listapadrao.moc"

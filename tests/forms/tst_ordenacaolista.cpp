@@ -13,7 +13,7 @@
 
 Q_DECLARE_METATYPE(QList<CampoOrdenacao>)
 
-class TstOrdenacaoLista : public QObject
+class TestOrdenacaoLista : public QObject
 {
     Q_OBJECT
 
@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOrdenacaoLista)
+QTEST_MAIN(TestOrdenacaoLista)
 #include "tst_ordenacaolista.moc"

@@ -7,8 +7,8 @@
 #include "controls/TEditFiltroC.h"
 #include "database/TDMConexao.h"
 #include "forms/AcoesLista.h"
-#include "forms/TFFiltroPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
+#include "forms/filtro/TFFiltroPadrao.h"
 #include "platform/data/DataSource.h"
 
 #include <QAction>
@@ -87,7 +87,7 @@ void preencheFiltro(TFFiltroPadrao& d, int operador, const QString& valor)
 }
 } // namespace
 
-class TstPesquisaPadrao : public QObject
+class TestPesquisaPadrao : public QObject
 {
     Q_OBJECT
 
@@ -451,7 +451,8 @@ private slots:
         filtra(j, QStringLiteral("Código"),
                [](TFFiltroPadrao& d) { preencheFiltro(d, 3, QStringLiteral("2")); });
         QCOMPARE(j.parametro.clausula,
-                 QStringLiteral(" where  \"nomecidade\" ilike :filtro1  and  \"codcidade\" > :filtro2 "));
+                 QStringLiteral(
+                     " where  \"nomecidade\" ilike :filtro1 escape '!'  and  \"codcidade\" > :filtro2 "));
         QCOMPARE(m_pesquisa->sql(), QStringLiteral("select * from (") + j.SqlOriginal +
                                         QStringLiteral("\n) pesquisa") + j.parametro.clausula);
         QCOMPARE(j.mFiltroAplicado->toPlainText(), QStringLiteral("Cidade Contém o\n | Código Maior 2"));
@@ -689,5 +690,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPesquisaPadrao)
+QTEST_MAIN(TestPesquisaPadrao)
 #include "tst_pesquisapadrao.moc"

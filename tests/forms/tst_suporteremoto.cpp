@@ -15,7 +15,7 @@
 #include "database/ModulosDados.h"
 #include "forms/AjudaFormulario.h"
 #include "forms/SuporteRemoto.h"
-#include "forms/TFFiltroString.h"
+#include "forms/filtro/TFFiltroString.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -58,7 +58,7 @@ QByteArray zip(const QList<ZipEntrySpec>& entradas)
 
 } // namespace
 
-class TstSuporteRemoto : public QObject
+class TestSuporteRemoto : public QObject
 {
     Q_OBJECT
 
@@ -415,5 +415,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSuporteRemoto)
+QTEST_MAIN(TestSuporteRemoto)
 #include "tst_suporteremoto.moc"

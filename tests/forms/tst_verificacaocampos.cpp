@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-class TstVerificacaoCampos : public QObject
+class TestVerificacaoCampos : public QObject
 {
     Q_OBJECT
 
@@ -319,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVerificacaoCampos)
+QTEST_MAIN(TestVerificacaoCampos)
 #include "tst_verificacaocampos.moc"

@@ -18,7 +18,7 @@
 
 // A sort order's columns: choosing them among the calling list's, their positions, moving them
 // up and down, and deleting them.
-class TstCamposOrdenacao : public QObject
+class TestCamposOrdenacao : public QObject
 {
     Q_OBJECT
 
@@ -252,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCamposOrdenacao)
+QTEST_MAIN(TestCamposOrdenacao)
 #include "tst_camposordenacao.moc"

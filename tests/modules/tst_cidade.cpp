@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-class TstCidade : public QObject
+class TestCidade : public QObject
 {
     Q_OBJECT
 
@@ -298,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCidade)
+QTEST_MAIN(TestCidade)
 #include "tst_cidade.moc"

@@ -18,7 +18,7 @@
 
 // The city windows driven with the mouse, as a new user drives them: a click reaches the same
 // handlers as a function key, and no click may end the program.
-class TstCidadeCliques : public QObject
+class TestCidadeCliques : public QObject
 {
     Q_OBJECT
 
@@ -244,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCidadeCliques)
+QTEST_MAIN(TestCidadeCliques)
 #include "tst_cidadecliques.moc"

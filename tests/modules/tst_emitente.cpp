@@ -92,7 +92,7 @@ QPushButton* botao(const TFEmitente& j, const QString& texto)
 
 // The company window ("Emitente"): its fields at the window's size, its required fields, its
 // lookups and the ways out of it.
-class TstEmitente : public QObject
+class TestEmitente : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEmitente)
+QTEST_MAIN(TestEmitente)
 #include "tst_emitente.moc"

@@ -22,7 +22,7 @@
 
 // The city module as a user meets it: the list, a new city in the register, the search, the
 // history of the city and its deletion, all by function keys.
-class TstListaCidade : public QObject
+class TestListaCidade : public QObject
 {
     Q_OBJECT
 
@@ -130,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstListaCidade)
+QTEST_MAIN(TestListaCidade)
 #include "tst_listacidade.moc"

@@ -3,15 +3,15 @@
 #include "SessaoTeste.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
+#include "database/ModuloDados.h"
 #include "forms/TFCadastroPadrao.h"
 #include "forms/TFHistoricoPadrao.h"
 #include "forms/TFListaPadrao.h"
 #include "forms/TFPesquisaPadrao.h"
 #include "forms/VerificacaoCampos.h"
-#include "modules/CamposCadastro.h"
-#include "modules/ControladorCadastro.h"
-#include "modules/ModuloDados.h"
-#include "modules/ModuloDadosPadrao.h"
+#include "forms/cadastro/CamposCadastro.h"
+#include "forms/cadastro/ControladorCadastro.h"
+#include "forms/cadastro/ModuloDadosPadrao.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 
@@ -23,24 +23,25 @@
 // A module made of nothing but its own content: a brand table, its description, its checks and
 // its three windows' layouts. It must behave as the city module does.
 namespace {
-const ConstantesModulo kMarca{QStringLiteral("Marca"), QStringLiteral("marca"), QStringLiteral("codmarca")};
+// What the module is, said once: its data module and its controller read it.
+const DescricaoModulo kDescricaoMarca{
+    .nome = QStringLiteral("Marca"),
+    .tabela = QStringLiteral("marca"),
+    .apelido = QStringLiteral("m"),
+    .chave = QStringLiteral("codmarca"),
+    .colunas = QStringLiteral("m.codmarca, m.nomemarca, m.pais"),
+    .rotulos = {{"codmarca", "Código"}, {"nomemarca", "Marca"}, {"pais", "País"}},
+    .lookup = QStringLiteral("select m.codmarca, m.nomemarca from marca m"),
+    .historico = {QStringLiteral("codmarca"), 8, QStringLiteral("Código")},
+};
+const ConstantesModulo kMarca = DoModulo(kDescricaoMarca);
 
 class TDMMarca : public ModuloDadosPadrao
 {
     Q_OBJECT
 
 public:
-    TDMMarca(Connection& connection, QObject* parent)
-        : ModuloDadosPadrao(connection,
-                            {.nome = QStringLiteral("Marca"),
-                             .tabela = QStringLiteral("marca"),
-                             .apelido = QStringLiteral("m"),
-                             .chave = QStringLiteral("codmarca"),
-                             .colunas = QStringLiteral("m.codmarca, m.nomemarca, m.pais"),
-                             .rotulos = {{"codmarca", "Código"}, {"nomemarca", "Marca"}, {"pais", "País"}},
-                             .lookup = QStringLiteral("select m.codmarca, m.nomemarca from marca m"),
-                             .historico = {QStringLiteral("codmarca"), 8, QStringLiteral("Código")}},
-                            parent)
+    TDMMarca(Connection& connection, QObject* parent) : ModuloDadosPadrao(connection, kDescricaoMarca, parent)
     {}
 };
 
@@ -129,6 +130,7 @@ bool verificaMarca(RegisterDialog& janela)
 ControladorCadastro& marcas()
 {
     static ControladorCadastro c({.constantes = kMarca,
+                                  .dados = [] { DMMarca(); },
                                   .registro = []() -> Query& { return DMMarca().registro(); },
                                   .janela = [] { return new TFCadastroMarca; },
                                   .lista = [] { return new TFListaMarca; },
@@ -138,7 +140,7 @@ ControladorCadastro& marcas()
 }
 } // namespace
 
-class TstModuloModelo : public QObject
+class TestModuloModelo : public QObject
 {
     Q_OBJECT
 
@@ -224,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstModuloModelo)
+QTEST_MAIN(TestModuloModelo)
 #include "tst_modulomodelo.moc"

@@ -31,7 +31,7 @@
 
 // Sort orders as a user makes them: from a list's popup, through the register window and its
 // columns, back to the list that applies them; and the rules of their names and deletion.
-class TstOrdenacao : public QObject
+class TestOrdenacao : public QObject
 {
     Q_OBJECT
 
@@ -330,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOrdenacao)
+QTEST_MAIN(TestOrdenacao)
 #include "tst_ordenacao.moc"

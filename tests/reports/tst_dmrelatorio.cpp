@@ -1,15 +1,15 @@
 #include "SessaoTeste.h"
 #include "TableRows.h"
-#include "forms/FiltroPesquisa.h"
+#include "forms/filtro/FiltroPesquisa.h"
 #include "platform/data/Query.h"
-#include "reports/TDMRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QDate>
 #include <QTest>
 #include <memory>
 
 // The report definitions' queries as the report windows and their controller read them.
-class TstDMRelatorio : public QObject
+class TestDMRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -221,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDMRelatorio)
+QTEST_MAIN(TestDMRelatorio)
 #include "tst_dmrelatorio.moc"

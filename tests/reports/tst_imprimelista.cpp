@@ -21,7 +21,7 @@
 #include <memory>
 
 // Printing a module's search list, as a user does it from the city search window.
-class TstImprimeLista : public QObject
+class TestImprimeLista : public QObject
 {
     Q_OBJECT
 
@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstImprimeLista)
+QTEST_MAIN(TestImprimeLista)
 #include "tst_imprimelista.moc"

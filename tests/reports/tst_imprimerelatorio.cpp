@@ -9,13 +9,13 @@
 #include "platform/data/Connection.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
-#include "reports/FormulaRelatorio.h"
 #include "reports/ImprimeLista.h"
 #include "reports/ImprimeRelatorio.h"
-#include "reports/RelatorioDefinido.h"
 #include "reports/ReportPreview.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFFiltroRelatorio.h"
+#include "reports/core/FormulaRelatorio.h"
+#include "reports/core/RelatorioDefinido.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -76,11 +76,48 @@ QLineEdit* editDoFiltro(TFFiltroRelatorio& janela, int i)
 {
     return qobject_cast<QLineEdit*>(janela.Campos.at(i));
 }
+
+// A report `nome` of the cities' names, then the columns given.
+RelatorioSemeado cidadesCom(const QString& nome, const QList<ColunaSemeada>& mais)
+{
+    RelatorioSemeado r;
+    r.nomerelatorio = nome;
+    r.colunas = {{QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0}};
+    r.colunas += mais;
+    return r;
+}
+
+// The cities' names and foundation dates (listaFundacoes), with date filters of the given
+// comparisons and default values.
+RelatorioSemeado fundacoes(const QString& nome, const QList<std::pair<QString, QString>>& filtros)
+{
+    const QString fundacao = QStringLiteral("fundacao"), titulo = QStringLiteral("Fundação");
+    RelatorioSemeado r = cidadesCom(nome, {{fundacao, titulo, QStringLiteral("TDateField"), 1}});
+    for (const auto& [comparacao, valor] : filtros)
+        r.filtros.append({fundacao, titulo, comparacao, QStringLiteral("TDateField"), valor});
+    return r;
+}
+
+// The cities, each founded on 1 January 2026 plus its code in days.
+ListaModulo listaFundacoes()
+{
+    return {QStringLiteral("select cid.codcidade, cid.nomecidade, date '2026-01-01' + cid.codcidade as "
+                           "fundacao from cidade cid")};
+}
+
+// The cities' names and IBGE codes, then the columns given.
+RelatorioSemeado nomesECodigos(const QString& nome, const QList<ColunaSemeada>& mais)
+{
+    return cidadesCom(nome,
+                      QList<ColunaSemeada>{{QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"),
+                                            QStringLiteral("TIntegerField"), 1}} +
+                          mais);
+}
 } // namespace
 
 // Printing a user-defined report: the filter dialog, the formulas and the print itself as a user
 // starts it from a list, the PDF read back.
-class TstImprimeRelatorio : public QObject
+class TestImprimeRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -380,19 +417,11 @@ private slots:
     // DD/MM/YYYY.
     void aDateFilterComparesDates()
     {
-        RelatorioSemeado r;
-        r.nomerelatorio = QStringLiteral("Fundações");
-        r.colunas = {
-            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0},
-            {QStringLiteral("fundacao"), QStringLiteral("Fundação"), QStringLiteral("TDateField"), 1}};
-        r.filtros = {{QStringLiteral("fundacao"), QStringLiteral("Fundação"),
-                      QStringLiteral("Maior ou Igual"), QStringLiteral("TDateField"),
-                      QStringLiteral("05/01/2026")}};
+        RelatorioSemeado r = fundacoes(QStringLiteral("Fundações"),
+                                       {{QStringLiteral("Maior ou Igual"), QStringLiteral("05/01/2026")}});
         r.ordenacoes = {{QStringLiteral("fundacao"), QStringLiteral("Fundação"), true}};
         const int codigo = semeia(r);
-        const ListaModulo lista{
-            QStringLiteral("select cid.nomecidade, date '2026-01-01' + cid.codcidade as fundacao "
-                           "from cidade cid")};
+        const ListaModulo lista = listaFundacoes();
         QString pdf;
         imprime(codigo, lista, confirma, pdf);
         QCOMPARE(cidadesImpressas(pdf), QStringList({"Alta Floresta", "Porto Velho", "Campinas", "Santos"}));
@@ -408,6 +437,111 @@ private slots:
         QCOMPARE(cidadesImpressas(pdf).size(), 7);
     }
 
+    // A calculated column left at "Nenhuma" prints as the lists show numbers: a decimal comma and
+    // no binary noise, in its cells and in its sum.
+    void plainNumbersPrintAsTheListsShowThem()
+    {
+        const RelatorioSemeado r =
+            nomesECodigos(QStringLiteral("Décimos"),
+                          {{QString(), QStringLiteral("Décimo"), QStringLiteral("Calculado"), 2, true, 110,
+                            true, QStringLiteral("Direita"), QStringLiteral(" \"Código IBGE\" * 0,1 ")}});
+        QString pdf;
+        imprime(semeia(r), listaCidades(), {}, pdf);
+        QCOMPARE(linhaCom(pdf, QStringLiteral("Cuiabá")), QStringLiteral("Cuiabá 5103403 510340,3"));
+        QCOMPARE(linhaCom(pdf, QStringLiteral("Santos")), QStringLiteral("Santos 3548500 354850"));
+        QVERIFY2(pdf.contains(QStringLiteral("2347744,4")), qPrintable(pdf));
+    }
+
+    // Two filters on one field, a from-to pair of dates: a value given for the field alone is
+    // refused with both filters named; given for the second by its place, it narrows the rows.
+    void aValueForOneOfTwoFiltersNamesItsPlace()
+    {
+        const RelatorioSemeado r =
+            fundacoes(QStringLiteral("Fundações de um período"),
+                      {{QStringLiteral("Maior ou Igual"), QStringLiteral("02/01/2026")},
+                       {QStringLiteral("Menor ou Igual"), QStringLiteral("06/01/2026")}});
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        QStringList valores = ValoresPadrao(d);
+        for (const int ordem : {0, 3}) {
+            try {
+                SubstituiValorFiltro(d, valores, QStringLiteral("fundacao"), ordem, QStringLiteral("x"));
+                QFAIL("accepted");
+            } catch (const std::invalid_argument& e) {
+                const QString texto = QString::fromUtf8(e.what());
+                QVERIFY2(texto.contains(QStringLiteral("fundacao[1] \"Maior ou Igual\"")) &&
+                             texto.contains(QStringLiteral("fundacao[2] \"Menor ou Igual\"")),
+                         qPrintable(texto));
+            }
+        }
+        SubstituiValorFiltro(d, valores, QStringLiteral("FUNDACAO"), 2, QStringLiteral("04/01/2026"));
+        QCOMPARE(valores, QStringList({"02/01/2026", "04/01/2026"}));
+        const auto relatorio = MontaRelatorio(dm, d, listaFundacoes(), valores, QString(), QDateTime());
+        QCOMPARE(relatorio->linhas().rowCount(),
+                 banco()
+                     .scalar(QStringLiteral("select count(*) from cidade where codcidade between 1 and 3"))
+                     .toInt());
+    }
+
+    // Number filters on every kind of integer and decimal column the lists hold: the rows the
+    // server finds with the same comparison.
+    void numberFiltersOnEveryNumberColumn_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tipocampo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("condicao"); // the same comparison in SQL
+        QTest::newRow("smallint") << "pequeno"
+                                  << "TIntegerField"
+                                  << "3"
+                                  << "codcidade >= 3";
+        QTest::newRow("bigint") << "grande"
+                                << "TIntegerField"
+                                << "5103403"
+                                << "codigomunicipio >= 5103403";
+        QTest::newRow("numeric") << "decimal"
+                                 << "TFloatField"
+                                 << "51034,03"
+                                 << "codigomunicipio >= 5103403";
+    }
+    void numberFiltersOnEveryNumberColumn()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, tipocampo);
+        QFETCH(QString, valor);
+        QFETCH(QString, condicao);
+        RelatorioSemeado r = cidadesCom(QStringLiteral("Números"), {{campo, campo, tipocampo, 1}});
+        r.filtros = {{campo, campo, QStringLiteral("Maior ou Igual"), tipocampo, valor}};
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        const ListaModulo lista{
+            QStringLiteral("select cid.nomecidade, cid.codcidade::smallint as pequeno, "
+                           "cid.codigomunicipio::bigint as grande,"
+                           " cid.codigomunicipio::numeric(12, 2) / 100 as decimal from cidade cid")};
+        const auto relatorio = MontaRelatorio(dm, d, lista, ValoresPadrao(d), QString(), QDateTime());
+        const int esperadas =
+            banco().scalar(QStringLiteral("select count(*) from cidade where ") + condicao).toInt();
+        QVERIFY(esperadas > 0 && esperadas < 7);
+        QCOMPARE(relatorio->linhas().rowCount(), esperadas);
+    }
+
+    // A report ordered by a name orders it as Portuguese does, though the server runs in C.UTF-8.
+    void theOrderingSortsNamesAsPortuguese()
+    {
+        RelatorioSemeado r = cidadesCom(QStringLiteral("Nomes"), {});
+        r.ordenacoes = {{QStringLiteral("nomecidade"), QStringLiteral("Cidade"), false}};
+        TDMRelatorio& dm = DMRelatorio();
+        const DefinicaoRelatorio d = CarregaRelatorio(dm, semeia(r));
+        const ListaModulo lista{QStringLiteral(
+            "select * from (values ('Óleo'), ('Abatiá'), ('Água Santa'), ('Agudo'), ('Abaíra'), ('Aceguá'))"
+            " nomes(nomecidade)")};
+        const auto relatorio = MontaRelatorio(dm, d, lista, {}, QString(), QDateTime());
+        QStringList impressos;
+        for (int i = 0; i < relatorio->linhas().rowCount(); ++i)
+            impressos << relatorio->linhas().value(i, 0).toString();
+        QCOMPARE(impressos, QStringList({"Abaíra", "Abatiá", "Aceguá", "Água Santa", "Agudo", "Óleo"}));
+    }
+
     // The command's path (no window) prints the text the window prints.
     void theCorePrintsWhatTheWindowPrints()
     {
@@ -418,7 +552,7 @@ private slots:
         TDMRelatorio& dm = DMRelatorio();
         const DefinicaoRelatorio d = CarregaRelatorio(dm, codigo);
         QStringList valores = ValoresPadrao(d);
-        SubstituiValorFiltro(d, valores, QStringLiteral("NOMECIDADE"), QStringLiteral("Sorriso"));
+        SubstituiValorFiltro(d, valores, QStringLiteral("NOMECIDADE"), 0, QStringLiteral("Sorriso"));
         const auto relatorio = MontaRelatorio(dm, d, *ListaDoModulo(d.modulo), valores, RazaoSocialSemeada(),
                                               RelogioRelatorio()());
         const ReportLayout layout(relatorio->definicao(), relatorio->linhas());
@@ -428,8 +562,8 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(
             std::invalid_argument,
-            SubstituiValorFiltro(d, valores, QStringLiteral("regiao"), QStringLiteral("x")));
-        SubstituiValorFiltro(d, valores, QStringLiteral("codigomunicipio"), QStringLiteral("cinco"));
+            SubstituiValorFiltro(d, valores, QStringLiteral("regiao"), 0, QStringLiteral("x")));
+        SubstituiValorFiltro(d, valores, QStringLiteral("codigomunicipio"), 0, QStringLiteral("cinco"));
         try {
             MontaRelatorio(dm, d, *ListaDoModulo(d.modulo), valores, QString(), QDateTime());
             QFAIL("accepted");
@@ -446,18 +580,13 @@ private slots:
     // and the error log gets one entry for it.
     void aFailingFormulaIsLoggedOncePerPrint()
     {
-        RelatorioSemeado r;
-        r.nomerelatorio = QStringLiteral("Fórmulas");
-        r.colunas = {
-            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0},
-            {QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"),
-             QStringLiteral("TIntegerField"), 1},
-            {QString(), QStringLiteral("Inverso"), QStringLiteral("Calculado"), 2, true, 80, false,
-             QStringLiteral("Direita"), QStringLiteral("1000000 / (\"Código IBGE\" - 5103403)"),
-             QStringLiteral("4 Casas Decimais")},
-            {QString(), QStringLiteral("Errada"), QStringLiteral("Calculado"), 3, true, 80, false,
-             QStringLiteral("Direita"), QStringLiteral("\"Código\" * 2")},
-        };
+        RelatorioSemeado r = nomesECodigos(
+            QStringLiteral("Fórmulas"),
+            {{QString(), QStringLiteral("Inverso"), QStringLiteral("Calculado"), 2, true, 80, false,
+              QStringLiteral("Direita"), QStringLiteral("1000000 / (\"Código IBGE\" - 5103403)"),
+              QStringLiteral("4 Casas Decimais")},
+             {QString(), QStringLiteral("Errada"), QStringLiteral("Calculado"), 3, true, 80, false,
+              QStringLiteral("Direita"), QStringLiteral("\"Código\" * 2")}});
         r.ordenacoes = {{QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE")}};
         const int codigo = semeia(r);
         const QString entrada = QStringLiteral("Relatório:ImprimeRelatorio");
@@ -603,5 +732,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstImprimeRelatorio)
+QTEST_MAIN(TestImprimeRelatorio)
 #include "tst_imprimerelatorio.moc"

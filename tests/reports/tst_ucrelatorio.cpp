@@ -1,4 +1,4 @@
-#include "../modules/ApoioModulos.h"
+#include "ApoioModulos.h"
 #include "Gestures.h"
 #include "NextModal.h"
 #include "PdfText.h"
@@ -19,8 +19,8 @@
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "reports/ImprimeRelatorio.h"
 #include "reports/ReportPreview.h"
-#include "reports/TDMRelatorio.h"
 #include "reports/TFCadastroCampoCalculado.h"
 #include "reports/TFCadastroFiltro.h"
 #include "reports/TFCadastroOrdenacaoRelatorio.h"
@@ -29,6 +29,7 @@
 #include "reports/TFListaRelatorio.h"
 #include "reports/TFPesquisaRelatorio.h"
 #include "reports/UCRelatorio.h"
+#include "reports/core/TDMRelatorio.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -51,7 +52,7 @@
 // Report definitions as a user makes them from a module's list: the columns taken from the
 // list, calculated columns, filters and orderings, the maker's reports, and what a save, a
 // cancel and a deletion leave in the database.
-class TstUCRelatorio : public QObject
+class TestUCRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -690,6 +691,190 @@ private slots:
                               "preco|preco|2|t|TFloatField|R$ 2 Casas Decimais",
                               "taxa|taxa|3|f|TFloatField|Nenhuma"}));
     }
+    // A right of module "Relatório" denied to the cashier holds: asked for the administrator,
+    // answered "Não", nothing opens and nothing changes.
+    void deniedRightsOfTheReportModuleHold_data()
+    {
+        QTest::addColumn<QString>("operacao");
+        QTest::addColumn<int>("tecla"); // in the report list; 0: the list itself
+        QTest::newRow("list") << "Lista" << 0;
+        QTest::newRow("new") << "Novo" << int(Qt::Key_F1);
+        QTest::newRow("change") << "Alterar" << int(Qt::Key_F2);
+        QTest::newRow("delete") << "Excluir" << int(Qt::Key_F3);
+    }
+    void deniedRightsOfTheReportModuleHold()
+    {
+        QFETCH(QString, operacao);
+        QFETCH(int, tecla);
+        relatorio(1);
+        banco(
+            QStringLiteral("insert into permissaofuncionario (codfuncionario, modulo, campooperacao, tipo,"
+                           " caption, habilitado) select codfuncionario, 'Relatório', :o, 'Geral', :o, false"
+                           " from funcionario where usuario = 'caixa'"),
+            {{QStringLiteral("o"), operacao}});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(false);
+        NextModal<TFListaRelatorio> lista([&](TFListaRelatorio& l) {
+            NextModal<TFCadastroRelatorio> cadastro([](TFCadastroRelatorio& j) { j.reject(); });
+            QTest::keyClick(l.DGLista, Qt::Key(tecla));
+            QVERIFY(!cadastro.ran());
+            QTest::keyClick(l.DGLista, Qt::Key_F9);
+        });
+        UCRelatorio::ChamaListaRelatorio(QStringLiteral("Cidade"), m_grade.get());
+        banco(QStringLiteral("delete from permissaofuncionario where modulo = 'Relatório'"));
+        QCOMPARE(lista.ran(), tecla != 0);
+        QCOMPARE(dialogs.alertTexts(),
+                 QStringList{QStringLiteral("Usuário sem Permissão Para Esta Operação, "
+                                            "Deseja Informar a Senha do Administrador?")});
+        QCOMPARE(contagens(), QStringLiteral("1|0|0|0|0"));
+    }
+
+    // A changed report is saved with its "Alteração" in the change history, or, refused by the
+    // database, neither is written.
+    void aChangedReportIsSavedWithItsHistory_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QStringList>("historico");
+        QTest::newRow("saved") << "Cidades por UF" << QStringList{"Operação realizada com sucesso!"}
+                               << QStringList{"Relatório|relatorio|1|Alteração"};
+        QTest::newRow("refused") << "Recusado" << QStringList{QString(), "Operação Cancelada Com Sucesso!"}
+                                 << QStringList{};
+    }
+    void aChangedReportIsSavedWithItsHistory()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QStringList, historico);
+        relatorio(1);
+        banco(QStringLiteral(
+            "alter table relatorio add constraint sem_recusado check (nomerelatorio <> 'Recusado')"));
+        ScriptedDialogs dialogs;
+        for (int i = 0; i < mensagens.size(); ++i)
+            dialogs.answerAlerta(true);
+        listaRelatorios([&](TFListaRelatorio& l) {
+            NextModal<TFCadastroRelatorio> cadastro([&](TFCadastroRelatorio& j) {
+                j.edtNomeRelatorio->setFocus();
+                QTest::keyClick(j.edtNomeRelatorio, Qt::Key_A, Qt::ControlModifier);
+                digita(j.edtNomeRelatorio, nome);
+                QTest::keyClick(j.edtNomeRelatorio, Qt::Key_F9);
+                if (j.isVisible())
+                    QTest::keyClick(&j, Qt::Key_F10);
+            });
+            QTest::keyClick(l.DGLista, Qt::Key_F2);
+            QVERIFY(cadastro.ran());
+        });
+        banco(QStringLiteral("alter table relatorio drop constraint sem_recusado"));
+        QCOMPARE(dialogs.alertTexts().size(), mensagens.size());
+        QCOMPARE(dialogs.alertTexts().last(), mensagens.last());
+        QCOMPARE(banco(QStringLiteral("select nomerelatorio from relatorio")).toString(),
+                 historico.isEmpty() ? QStringLiteral("Cidades") : nome);
+        QCOMPARE(linhas(QStringLiteral("select modulo, tabelabanco, codregistro, tipoalteracao from "
+                                       "historicoregistro")),
+                 historico);
+    }
+
+    // A new calculated column, filter or ordering abandoned gives its key back.
+    void aCancelledNewRowGivesItsKeyBack_data()
+    {
+        QTest::addColumn<QString>("sequencia");
+        QTest::newRow("calculated column") << "relatoriocampo_codrelatoriocampo_seq";
+        QTest::newRow("filter") << "relatoriofiltro_codrelatoriofiltro_seq";
+        QTest::newRow("ordering") << "relatorioordenacao_codrelatorioordenacao_seq";
+    }
+    void aCancelledNewRowGivesItsKeyBack()
+    {
+        QFETCH(QString, sequencia);
+        relatorio(1);
+        colunas({QStringLiteral("uf:TStringField")});
+        banco(QStringLiteral("select setval('%1', 5)").arg(sequencia));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        TDMRelatorio& dm = DMRelatorio();
+        DataSource campos(&dm.TabCampo());
+        const auto cancela = [](QDialog& janela) { QTest::keyClick(&janela, Qt::Key_F10); };
+        if (sequencia.startsWith(QStringLiteral("relatoriocampo"))) {
+            NextModal<TFCadastroCampoCalculado> janela(cancela);
+            UCRelatorio::CampoCalculadoNovo(&campos, 1);
+            QVERIFY(janela.ran());
+        } else if (sequencia.startsWith(QStringLiteral("relatoriofiltro"))) {
+            NextModal<TFCadastroFiltro> janela(cancela);
+            UCRelatorio::FiltroNovo(dm.DSListaFiltro(), 1);
+            QVERIFY(janela.ran());
+        } else {
+            NextModal<TFCadastroOrdenacaoRelatorio> janela(cancela);
+            UCRelatorio::OrdenacaoRelatorioNovo(dm.DSListaOrdenacao(), 1);
+            QVERIFY(janela.ran());
+        }
+        QCOMPARE(dialogs.alertTexts(), QStringList{QStringLiteral("Operação Cancelada Com Sucesso!")});
+        QCOMPARE(banco(QStringLiteral("select nextval('%1')").arg(sequencia)).toInt(), 6);
+        QCOMPARE(contagens(), QStringLiteral("1|1|0|0|0"));
+    }
+
+    // An existing filter and ordering changed in their windows are saved as changed.
+    void aFilterAndAnOrderingAreChanged()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("uf:TStringField"), QStringLiteral("codigomunicipio:TIntegerField")});
+        banco(QStringLiteral(
+            "insert into relatoriofiltro (codrelatorio, campo, caption, filtro, tipocampo, valorpadrao)"
+            " values (1, 'uf', 'uf', 'Igual', 'TStringField', 'MT');"
+            "insert into relatorioordenacao (codrelatorio, campo, caption, posicao) values (1, 'uf', 'uf', "
+            "1)"));
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        TDMRelatorio& dm = DMRelatorio();
+        NextModal<TFCadastroFiltro> filtro([](TFCadastroFiltro& f) {
+            escolheNaLista(f.dblCampo, QStringLiteral("codigomunicipio"));
+            QCOMPARE(f.PcFiltro->currentWidget(), f.TabNumero);
+            f.cbFiltroNumero->setCurrentText(QStringLiteral("Maior"));
+            Q_EMIT f.cbFiltroNumero->activated(f.cbFiltroNumero->currentIndex());
+            digita(f.edtValorNumero, QStringLiteral("5100000"));
+            clica(f.BtnConfirmar);
+        });
+        UCRelatorio::FiltroAlterar(dm.DSListaFiltro(), 1);
+        QVERIFY(filtro.ran());
+        NextModal<TFCadastroOrdenacaoRelatorio> ordenacao([](TFCadastroOrdenacaoRelatorio& o) {
+            escolheNaLista(o.dblCampo, QStringLiteral("codigomunicipio"));
+            clica(o.ckDecrescente);
+            QTest::keyClick(&o, Qt::Key_F9);
+        });
+        UCRelatorio::OrdenacaoRelatorioAlterar(dm.DSListaOrdenacao(), 1);
+        QVERIFY(ordenacao.ran());
+        QCOMPARE(dialogs.alertTexts(), QStringList({QStringLiteral("Operação realizada com sucesso!"),
+                                                    QStringLiteral("Operação realizada com sucesso!")}));
+        QCOMPARE(linhas(QStringLiteral("select campo, filtro, tipocampo, valorpadrao from relatoriofiltro")),
+                 QStringList{QStringLiteral("codigomunicipio|Maior|TIntegerField|5100000")});
+        QCOMPARE(linhas(QStringLiteral("select campo, caption, decrescente from relatorioordenacao")),
+                 QStringList{QStringLiteral("codigomunicipio|codigomunicipio|t")});
+    }
+
+    // An ordering without its field would make every print of the report fail: refused at save,
+    // the window left open to choose one.
+    void anOrderingIsSavedOnlyWithItsField()
+    {
+        relatorio(1);
+        colunas({QStringLiteral("nomecidade:TStringField"), QStringLiteral("uf:TStringField")});
+        ScriptedDialogs dialogs;
+        dialogs.answerAlerta(true).answerAlerta(true);
+        UCRelatorio::AbreListasRelatorio(1);
+        NextModal<TFCadastroOrdenacaoRelatorio> ordenacao([&](TFCadastroOrdenacaoRelatorio& o) {
+            QTest::keyClick(&o, Qt::Key_F9);
+            QVERIFY(o.isVisible());
+            QCOMPARE(banco(QStringLiteral("select count(*) from relatorioordenacao")).toInt(), 0);
+            escolheNaLista(o.dblCampo, QStringLiteral("uf"));
+            QTest::keyClick(&o, Qt::Key_F9);
+        });
+        UCRelatorio::OrdenacaoRelatorioNovo(DMRelatorio().DSListaOrdenacao(), 1);
+        QVERIFY(ordenacao.ran());
+        QCOMPARE(dialogs.alertTexts(), QStringList({QStringLiteral("Informe o campo da ordenação"),
+                                                    QStringLiteral("Operação realizada com sucesso!")}));
+        QCOMPARE(linhas(QStringLiteral("select campo, caption from relatorioordenacao")),
+                 QStringList{QStringLiteral("uf|uf")});
+    }
+
     void aCalculatedColumnsTitleIsUniqueInItsReport_data()
     {
         QTest::addColumn<QString>("titulo");
@@ -729,5 +914,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstUCRelatorio)
+QTEST_MAIN(TestUCRelatorio)
 #include "tst_ucrelatorio.moc"

@@ -14,7 +14,7 @@ const RegistroHistorico kCidade{QStringLiteral("cidade"), QStringLiteral("codcid
                                 QStringLiteral("codcidade"), 8};
 } // namespace
 
-class TstFiltroHistorico : public QObject
+class TestFiltroHistorico : public QObject
 {
     Q_OBJECT
 
@@ -263,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroHistorico)
+QTEST_MAIN(TestFiltroHistorico)
 #include "tst_filtrohistorico.moc"

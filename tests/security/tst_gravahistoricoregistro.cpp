@@ -47,7 +47,7 @@ enum class Gravacao { Insercao, Alteracao, Exclusao };
 
 Q_DECLARE_METATYPE(Gravacao)
 
-class TstGravaHistoricoRegistro : public QObject
+class TestGravaHistoricoRegistro : public QObject
 {
     Q_OBJECT
 
@@ -275,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGravaHistoricoRegistro)
+QTEST_MAIN(TestGravaHistoricoRegistro)
 #include "tst_gravahistoricoregistro.moc"

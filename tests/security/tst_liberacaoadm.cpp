@@ -40,7 +40,7 @@ private:
 };
 } // namespace
 
-class TstLiberacaoAdm : public QObject
+class TestLiberacaoAdm : public QObject
 {
     Q_OBJECT
 
@@ -237,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLiberacaoAdm)
+QTEST_MAIN(TestLiberacaoAdm)
 #include "tst_liberacaoadm.moc"

@@ -29,7 +29,7 @@ QString versaoBanco(const QString& banco)
 }
 } // namespace
 
-class TstLogin : public QObject
+class TestLogin : public QObject
 {
     Q_OBJECT
 
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLogin)
+QTEST_MAIN(TestLogin)
 #include "tst_login.moc"

@@ -26,7 +26,7 @@ QStringList visiveis(const QList<ColunaLista>& colunas)
 }
 } // namespace
 
-class TstPermissaoFuncionario : public QObject
+class TestPermissaoFuncionario : public QObject
 {
     Q_OBJECT
 
@@ -398,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPermissaoFuncionario)
+QTEST_MAIN(TestPermissaoFuncionario)
 #include "tst_permissaofuncionario.moc"

@@ -27,7 +27,7 @@ public:
 } // namespace
 
 // "Cadastros" of the main window, as a cashier meets it: rights hold here as in every module.
-class TstMenuCadastros : public QObject
+class TestMenuCadastros : public QObject
 {
     Q_OBJECT
 
@@ -122,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMenuCadastros)
+QTEST_MAIN(TestMenuCadastros)
 #include "tst_menucadastros.moc"

@@ -4,11 +4,22 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const QString kSaida = QStringLiteral("saida");
 const QString kBanco = QStringLiteral("banco");
 const QString kFiltro = QStringLiteral("filtro");
+
+FiltroPedido leFiltro(const QString& filtro)
+{
+    static const QRegularExpression forma(QStringLiteral("^([^=\\[\\]]+)(?:\\[([1-9][0-9]{0,3})\\])?=(.*)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = forma.match(filtro);
+    if (!m.hasMatch())
+        throw ToolError(QStringLiteral("--filtro espera CAMPO=VALOR ou CAMPO[N]=VALOR: %1").arg(filtro));
+    return {m.captured(1), m.captured(2).isEmpty() ? 0 : m.captured(2).toInt(), m.captured(3)};
+}
 } // namespace
 
 PedidoRelatorio LeArgumentosRelatorio(const QStringList& argumentos)
@@ -25,8 +36,10 @@ PedidoRelatorio LeArgumentosRelatorio(const QStringList& argumentos)
         {kSaida, QStringLiteral("arquivo PDF a gravar"), QStringLiteral("arquivo")},
         {kBanco, QStringLiteral("banco de dados da empresa (senão [bd] nome de arquivo.ini)"),
          QStringLiteral("nome")},
-        {kFiltro, QStringLiteral("valor do filtro sobre CAMPO em vez do seu padrão (datas DD/MM/AAAA)"),
-         QStringLiteral("CAMPO=VALOR")},
+        {kFiltro,
+         QStringLiteral("valor do filtro sobre CAMPO em vez do seu padrão (datas DD/MM/AAAA); com mais de "
+                        "um filtro sobre o campo, CAMPO[N] escolhe o N-ésimo, na ordem do relatório"),
+         QStringLiteral("CAMPO[N]=VALOR")},
     });
     if (!parser.parse(argumentos))
         throw ToolError(parser.errorText());
@@ -37,7 +50,7 @@ PedidoRelatorio LeArgumentosRelatorio(const QStringList& argumentos)
         return pedido;
     }
     const QString uso = QStringLiteral("uso: quorvane-relatorio CODIGO --saida ARQUIVO.pdf [--banco NOME] "
-                                       "[--filtro CAMPO=VALOR]...");
+                                       "[--filtro CAMPO[N]=VALOR]...");
     const QStringList posicionais = parser.positionalArguments();
     if (posicionais.size() != 1)
         throw ToolError(uso);
@@ -49,11 +62,7 @@ PedidoRelatorio LeArgumentosRelatorio(const QStringList& argumentos)
         throw ToolError(QStringLiteral("falta a opção --saida ARQUIVO.pdf"));
     pedido.saida = QFileInfo(parser.value(kSaida)).absoluteFilePath();
     pedido.banco = parser.value(kBanco);
-    for (const QString& filtro : parser.values(kFiltro)) {
-        const qsizetype igual = filtro.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            throw ToolError(QStringLiteral("--filtro espera CAMPO=VALOR: %1").arg(filtro));
-        pedido.filtros.append({filtro.left(igual), filtro.mid(igual + 1)});
-    }
+    for (const QString& filtro : parser.values(kFiltro))
+        pedido.filtros.append(leFiltro(filtro));
     return pedido;
 }

@@ -5,8 +5,8 @@
 #include "platform/data/Query.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
-#include "reports/RelatorioDefinido.h"
-#include "reports/TDMRelatorio.h"
+#include "reports/core/RelatorioDefinido.h"
+#include "reports/core/TDMRelatorio.h"
 
 namespace {
 // The module's list as its window reads it; one that needs values from a window cannot print here.
@@ -29,13 +29,12 @@ ListaModulo listaDoRelatorio(Connection& conexao, const DefinicaoRelatorio& defi
 QStringList valoresDosFiltros(const DefinicaoRelatorio& definicao, const PedidoRelatorio& pedido)
 {
     QStringList valores = ValoresPadrao(definicao);
-    for (const auto& [campo, valor] : pedido.filtros) {
+    for (const FiltroPedido& filtro : pedido.filtros) {
         try {
-            SubstituiValorFiltro(definicao, valores, campo, valor);
-        } catch (const std::invalid_argument&) {
-            throw ToolError(QStringLiteral("o relatório %1 não tem filtro sobre %2")
-                                .arg(definicao.codrelatorio)
-                                .arg(campo));
+            SubstituiValorFiltro(definicao, valores, filtro.campo, filtro.ordem, filtro.valor);
+        } catch (const std::invalid_argument& e) {
+            throw ToolError(QStringLiteral("relatório %1: %2")
+                                .arg(QString::number(definicao.codrelatorio), QString::fromUtf8(e.what())));
         }
     }
     for (qsizetype i = 0; i < definicao.filtros.size(); ++i) {
@@ -60,6 +59,8 @@ void RelatorioParaPdf(Connection& conexao, const PedidoRelatorio& pedido, const 
     const auto montado = MontaRelatorio(dm, definicao, lista, valores, RazaoSocialEmpresa(conexao), quando);
     const ReportLayout layout(montado->definicao(), montado->linhas());
     QString erro;
-    if (!exportPdf(layout, pedido.saida, {}, &erro))
+    // Run from cron, perhaps as another user than the one who owns the folder: a link laid at the
+    // name must not send the report over a file it names.
+    if (!exportPdf(layout, pedido.saida, {}, &erro, LinkAtPath::Refuse))
         throw ToolError(erro);
 }

@@ -2,10 +2,10 @@
 #include "BancoRelatorio.h"
 #include "RelatorioParaPdf.h"
 #include "ToolError.h"
-#include "modules/ListasRegistradas.h"
+#include "modules/descricoes/ListasRegistradas.h"
 
-#include <QApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace {
@@ -27,10 +27,10 @@ int main(int argc, char* argv[])
     // From cron or ssh there is no display, and none is needed: pages are painted off screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(soErrosGraves);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvane-relatorio"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quorvane-relatorio"));
     try {
-        const PedidoRelatorio pedido = LeArgumentosRelatorio(QApplication::arguments());
+        const PedidoRelatorio pedido = LeArgumentosRelatorio(QGuiApplication::arguments());
         if (pedido.ajuda) {
             std::fputs(pedido.textoAjuda.toLocal8Bit().constData(), stdout);
             return 0;

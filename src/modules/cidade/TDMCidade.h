@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuloDadosPadrao.h"
+#include "forms/cadastro/ModuloDadosPadrao.h"
 
 // The city module's queries: the list, the record being edited, the search, the lookup
 // entries ("name - UF") and the change history. Made on first use; it lives as long as the
@@ -11,8 +11,6 @@ class TDMCidade : public ModuloDadosPadrao
 
 public:
     explicit TDMCidade(Connection& connection, QObject* parent = nullptr);
-    // Makes the module's list known to reports without a connection.
-    static void RegistraLista();
 
     Query& QListaCidade() const { return lista(); }
     DataSource* DSListaCidade() const { return dsLista(); }

@@ -3,7 +3,7 @@
 #include "controls/DBCheckBox.h"
 #include "controls/TDBComboBoxC.h"
 #include "controls/TDBEditC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/UCCidade.h"
 #include "platform/data/DataSource.h"

@@ -3,17 +3,17 @@
 #include "controls/TDBEditC.h"
 #include "controls/TDBLookupComboBoxC.h"
 #include "forms/VerificacaoCampos.h"
-#include "modules/ControladorCadastro.h"
-#include "modules/ListaLookup.h"
+#include "forms/cadastro/ControladorCadastro.h"
+#include "forms/cadastro/ListaLookup.h"
 #include "modules/cidade/TDMCidade.h"
 #include "modules/cidade/TFCadastroCidade.h"
 #include "modules/cidade/TFListaCidade.h"
 #include "modules/cidade/TFPesquisaCidade.h"
+#include "modules/descricoes/DescricaoCidade.h"
 #include "platform/data/DataSource.h"
 
 namespace {
-const ConstantesModulo kCidade{QStringLiteral("Cidade"), QStringLiteral("cidade"),
-                               QStringLiteral("codcidade")};
+const ConstantesModulo kCidade = DoModulo(DescricaoCidade());
 
 // A name is unique within its state: many states have a "Bom Jesus".
 bool verificaCidade(RegisterDialog& janela)
@@ -29,6 +29,7 @@ bool verificaCidade(RegisterDialog& janela)
 ControladorCadastro& controlador()
 {
     static ControladorCadastro c({.constantes = kCidade,
+                                  .dados = [] { DMCidade(); },
                                   .registro = []() -> Query& { return DMCidade().TabCidade(); },
                                   .janela = [] { return new TFCadastroCidade; },
                                   .lista = [] { return new TFListaCidade; },
@@ -47,42 +48,36 @@ namespace UCCidade {
 
 void CriarDM()
 {
-    registrando(QStringLiteral("CriarDM"), [] { DMCidade(); });
+    controlador().CriarDM();
 }
 
 void ChamaLista()
 {
-    CriarDM();
     controlador().ChamaLista();
 }
 
 void Pesquisa(DataSource* lista)
 {
-    CriarDM();
     controlador().Pesquisa(lista);
 }
 
 void Pesquisa(TDBLookupComboBoxC* lookup)
 {
-    CriarDM();
     controlador().Pesquisa(lookup);
 }
 
 void Novo(DataSource* lista)
 {
-    CriarDM();
     controlador().Novo(lista);
 }
 
 void Alterar(DataSource* lista)
 {
-    CriarDM();
     controlador().Alterar(lista);
 }
 
 void Excluir(DataSource* lista)
 {
-    CriarDM();
     controlador().Excluir(lista);
 }
 

@@ -1,7 +1,7 @@
 #include "modules/ordenacao/TDMCampos_Ordenacao.h"
 
-#include "modules/ConsultaModulo.h"
-#include "modules/ModuloDados.h"
+#include "database/ConsultaModulo.h"
+#include "database/ModuloDados.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 

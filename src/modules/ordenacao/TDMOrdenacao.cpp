@@ -1,39 +1,13 @@
 #include "modules/ordenacao/TDMOrdenacao.h"
 
-#include "modules/ModuloDados.h"
+#include "database/ModuloDados.h"
+#include "modules/descricoes/DescricaoOrdenacao.h"
 #include "platform/data/Query.h"
 
-namespace {
-const DescricaoModulo kOrdenacao{
-    .nome = QStringLiteral("Ordenacao"),
-    .tabela = QStringLiteral("ordenacao"),
-    .apelido = QStringLiteral("op"),
-    .chave = QStringLiteral("codordenacao"),
-    .colunas = QStringLiteral("op.codordenacao, op.modulo, op.nomeordenacao, op.posicionainiciolista"),
-    .rotulos = {{"codordenacao", "Código"},
-                {"modulo", "Módulo"},
-                {"nomeordenacao", "Nome Ordenação"},
-                {"posicionainiciolista", "Posicionar no Início da Lista"}},
-    .lookup = QStringLiteral("select op.codordenacao, op.nomeordenacao from ordenacao op"),
-    .historico = {QStringLiteral("nomeordenacao"), 200, QStringLiteral("Nome Ordenação")},
-    // Every sort order of the module, whatever its kind.
-    .lista = QStringLiteral("select op.codordenacao, op.nomeordenacao, op.posicionainiciolista "
-                            "from ordenacao op where op.modulo = :modulo order by op.codordenacao"),
-    .pesquisa = false,
-    .campoSimNao = QStringLiteral("posicionainiciolista"),
-    .simNaoNoRegistro = true,
-};
-} // namespace
-
 TDMOrdenacao::TDMOrdenacao(Connection& connection, QObject* parent)
-    : ModuloDadosPadrao(connection, kOrdenacao, parent)
+    : ModuloDadosPadrao(connection, DescricaoOrdenacao(), parent)
 {
     QListaOrdenacao().setDisplayWidth(QStringLiteral("nomeordenacao"), 50);
-}
-
-void TDMOrdenacao::RegistraLista()
-{
-    RegistraListaModulo(kOrdenacao);
 }
 
 TDMOrdenacao& DMOrdenacao()

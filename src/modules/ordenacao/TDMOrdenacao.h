@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuloDadosPadrao.h"
+#include "forms/cadastro/ModuloDadosPadrao.h"
 
 // The sort orders' queries: a module's sort orders (parameter :modulo), the one being edited,
 // every sort order for a lookup, and their change history. Made on first use; it lives as long
@@ -11,8 +11,6 @@ class TDMOrdenacao : public ModuloDadosPadrao
 
 public:
     explicit TDMOrdenacao(Connection& connection, QObject* parent = nullptr);
-    // Makes the module's list known to reports without a connection.
-    static void RegistraLista();
 
     Query& QListaOrdenacao() const { return lista(); }
     DataSource* DSListaOrdenacao() const { return dsLista(); }

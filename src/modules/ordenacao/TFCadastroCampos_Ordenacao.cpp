@@ -2,7 +2,7 @@
 
 #include "controls/DBCheckBox.h"
 #include "controls/TDBLookupComboBoxC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "modules/ordenacao/TDMCampos_Ordenacao.h"
 #include "modules/ordenacao/UCCampos_Ordenacao.h"
 #include "platform/data/DataSource.h"

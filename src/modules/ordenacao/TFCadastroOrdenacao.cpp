@@ -3,7 +3,7 @@
 #include "controls/DBCheckBox.h"
 #include "controls/TDBEditC.h"
 #include "controls/TDBGridC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/TFListaCampos_Ordenacao.h"
 #include "modules/ordenacao/UCCampos_Ordenacao.h"

@@ -3,7 +3,7 @@
 #include "controls/TDBGridC.h"
 #include "forms/MontaColunasPesquisa.h"
 #include "forms/MovePosicao.h"
-#include "modules/ControladorCadastro.h"
+#include "forms/cadastro/ControladorCadastro.h"
 #include "modules/ordenacao/TDMCampos_Ordenacao.h"
 #include "modules/ordenacao/TFCadastroCampos_Ordenacao.h"
 #include "modules/ordenacao/TFListaCampos_Ordenacao.h"

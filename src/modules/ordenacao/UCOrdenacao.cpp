@@ -3,7 +3,8 @@
 #include "controls/TDBGridC.h"
 #include "forms/AcoesLista.h"
 #include "forms/AjudaFormulario.h"
-#include "modules/ControladorCadastro.h"
+#include "forms/cadastro/ControladorCadastro.h"
+#include "modules/descricoes/DescricaoOrdenacao.h"
 #include "modules/ordenacao/TDMOrdenacao.h"
 #include "modules/ordenacao/TFCadastroOrdenacao.h"
 #include "modules/ordenacao/TFListaOrdenacao.h"
@@ -14,10 +15,14 @@
 #include <QPointer>
 
 namespace {
-const ConstantesModulo kOrdenacao{.modulo = QStringLiteral("Ordenacao"),
-                                  .tabela = QStringLiteral("ordenacao"),
-                                  .chave = QStringLiteral("codordenacao"),
-                                  .nomeNasFuncoes = QStringLiteral("Ordenacao")};
+// The module's name is in its operations' names ("OrdenacaoNovo", "CriarDMOrdenacao").
+ConstantesModulo constantesOrdenacao()
+{
+    ConstantesModulo extras;
+    extras.nomeNasFuncoes = QStringLiteral("Ordenacao");
+    return DoModulo(DescricaoOrdenacao(), extras);
+}
+const ConstantesModulo kOrdenacao = constantesOrdenacao();
 
 // The grid the register window being opened chooses its columns from.
 QPointer<TDBGridC>& gradeOrigem()
@@ -29,6 +34,7 @@ QPointer<TDBGridC>& gradeOrigem()
 ControladorCadastro& controlador()
 {
     static ControladorCadastro c({.constantes = kOrdenacao,
+                                  .dados = [] { DMOrdenacao(); },
                                   .registro = []() -> Query& { return DMOrdenacao().TabOrdenacao(); },
                                   .janela =
                                       [] {
@@ -49,7 +55,7 @@ namespace UCOrdenacao {
 
 void CriarDMOrdenacao()
 {
-    registrando(QStringLiteral("CriarDM"), [] { DMOrdenacao(); });
+    controlador().CriarDM();
 }
 
 void ChamaListaOrdenacao(const QString& moduloOrigem, TDBGridC* gradeOrigem)
@@ -71,7 +77,6 @@ void ChamaListaOrdenacao(const QString& moduloOrigem, TDBGridC* gradeOrigem)
 
 void OrdenacaoNovo(DataSource* lista, const QString& moduloOrigem, TDBGridC* grade)
 {
-    CriarDMOrdenacao();
     gradeOrigem() = grade;
     controlador().Novo(lista, [&](Query& registro) {
         registro.fieldByName(QStringLiteral("modulo")).setValue(moduloOrigem);
@@ -80,14 +85,12 @@ void OrdenacaoNovo(DataSource* lista, const QString& moduloOrigem, TDBGridC* gra
 
 void OrdenacaoAlterar(DataSource* lista, TDBGridC* grade)
 {
-    CriarDMOrdenacao();
     gradeOrigem() = grade;
     controlador().Alterar(lista);
 }
 
 void OrdenacaoExcluir(DataSource* lista)
 {
-    CriarDMOrdenacao();
     controlador().Excluir(lista);
 }
 

@@ -1,28 +1,11 @@
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 
-#include "modules/ModuloDados.h"
-
-namespace {
-const DescricaoModulo kRegime{
-    .nome = QStringLiteral("Regime_Tributario"),
-    .tabela = QStringLiteral("regimetributario"),
-    .apelido = QStringLiteral("rt"),
-    .chave = QStringLiteral("codregime"),
-    .colunas = QStringLiteral("rt.codregime, rt.nomeregime, rt.aliquota"),
-    .rotulos = {{"codregime", "Código"}, {"nomeregime", "Regime Tributário"}, {"aliquota", "Alíquota"}},
-    .lookup = QStringLiteral("select rt.codregime, rt.nomeregime from regimetributario rt"),
-    .historico = {QStringLiteral("codregime"), 8, QStringLiteral("Código")},
-};
-} // namespace
+#include "database/ModuloDados.h"
+#include "modules/descricoes/DescricaoRegime_Tributario.h"
 
 TDMRegime_Tributario::TDMRegime_Tributario(Connection& connection, QObject* parent)
-    : ModuloDadosPadrao(connection, kRegime, parent)
+    : ModuloDadosPadrao(connection, DescricaoRegime_Tributario(), parent)
 {}
-
-void TDMRegime_Tributario::RegistraLista()
-{
-    RegistraListaModulo(kRegime);
-}
 
 TDMRegime_Tributario& DMRegime_Tributario()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuloDadosPadrao.h"
+#include "forms/cadastro/ModuloDadosPadrao.h"
 
 // The tax-regime module's queries: the list, the record being edited, the search, the lookup
 // entries and the change history. Made on first use; lives as long as the connection's module.
@@ -10,8 +10,6 @@ class TDMRegime_Tributario : public ModuloDadosPadrao
 
 public:
     explicit TDMRegime_Tributario(Connection& connection, QObject* parent = nullptr);
-    // Makes the module's list known to reports without a connection.
-    static void RegistraLista();
 
     Query& QListaRegime_Tributario() const { return lista(); }
     DataSource* DSListaRegime_Tributario() const { return dsLista(); }

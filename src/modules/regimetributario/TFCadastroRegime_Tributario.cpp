@@ -1,7 +1,7 @@
 #include "modules/regimetributario/TFCadastroRegime_Tributario.h"
 
 #include "controls/TDBEditC.h"
-#include "modules/CamposCadastro.h"
+#include "forms/cadastro/CamposCadastro.h"
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 #include "modules/regimetributario/UCRegime_Tributario.h"
 #include "platform/data/DataSource.h"

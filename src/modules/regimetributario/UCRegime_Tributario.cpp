@@ -1,21 +1,22 @@
 #include "modules/regimetributario/UCRegime_Tributario.h"
 
 #include "base/uFuncoesUteis.h"
-#include "modules/ControladorCadastro.h"
-#include "modules/ListaLookup.h"
+#include "forms/cadastro/ControladorCadastro.h"
+#include "forms/cadastro/ListaLookup.h"
+#include "modules/descricoes/DescricaoRegime_Tributario.h"
 #include "modules/regimetributario/TDMRegime_Tributario.h"
 #include "modules/regimetributario/TFCadastroRegime_Tributario.h"
 #include "modules/regimetributario/TFPesquisaRegime_Tributario.h"
 #include "platform/data/Query.h"
 
 namespace {
-const ConstantesModulo kRegime{QStringLiteral("Regime_Tributário"), QStringLiteral("regimetributario"),
-                               QStringLiteral("codregime")};
+const ConstantesModulo kRegime = DoModulo(DescricaoRegime_Tributario());
 
 ControladorCadastro& controlador()
 {
     static ControladorCadastro c(
         {.constantes = kRegime,
+         .dados = [] { DMRegime_Tributario(); },
          .registro = []() -> Query& { return DMRegime_Tributario().TabRegime_Tributario(); },
          .janela = [] { return new TFCadastroRegime_Tributario; },
          .pesquisa = [] { return new TFPesquisaRegime_Tributario; }});
@@ -32,18 +33,16 @@ namespace UCRegime_Tributario {
 
 void CriarDM()
 {
-    registrando(QStringLiteral("CriarDM"), [] { DMRegime_Tributario(); });
+    controlador().CriarDM();
 }
 
 void Novo(DataSource* lista)
 {
-    CriarDM();
     controlador().Novo(lista);
 }
 
 void Alterar(DataSource* lista)
 {
-    CriarDM();
     controlador().Alterar(lista);
 }
 
@@ -59,13 +58,11 @@ void Cancelar()
 
 void Pesquisa(TDBLookupComboBoxC* lookup)
 {
-    CriarDM();
     controlador().Pesquisa(lookup);
 }
 
 void ChamaPesquisa()
 {
-    CriarDM();
     controlador().Pesquisa(static_cast<DataSource*>(nullptr));
 }
 
@@ -73,7 +70,6 @@ void Lista(TDBLookupComboBoxC* lookup)
 {
     registrando(QStringLiteral("Lista"), [&] {
         TDMRegime_Tributario& dm = DMRegime_Tributario();
-        dm.QListaLoockupRegime_Tributario().setIndexFieldNames(QStringLiteral("nomeregime"));
         ListaLookup(lookup, dm.QListaLoockupRegime_Tributario(), dm.DSListaLoockupRegime_Tributario(),
                     QStringLiteral("codregime"), QStringLiteral("nomeregime"));
     });

@@ -2,10 +2,10 @@
 // order whatever order the rows were in, which lets a narrowing filter keep the order it finds.
 //
 // A long list is sorted without holding a text per row. A first pass orders the rows by the keys
-// before the first text key and by the first eight case-folded characters of that one; runs of
-// rows equal so far are then ordered by the whole keys, reading their cells again.
+// before the first text key and by the start of that one's collation weights; runs of rows equal
+// so far are then ordered by the whole keys, reading their cells again.
 
-#include "platform/data/FoldedText.h"
+#include "platform/data/PortugueseCollation.h"
 #include "platform/data/RowView.h"
 
 #include <algorithm>
@@ -17,18 +17,17 @@ bool isText(Field::Kind kind)
     return kind == Field::Kind::String || kind == Field::Kind::Memo;
 }
 
-FoldedPrefix prefixOf(const RowSource& source, int row, int column)
+SortPrefix prefixOf(const RowSource& source, int row, int column)
 {
-    // Eight ASCII bytes are the first eight units, whatever follows them.
-    if (const std::optional<QByteArrayView> bytes = source.cellUtf8(row, column);
-        bytes && isAscii(bytes->first(qMin(bytes->size(), qsizetype(8)))))
-        return foldedPrefix(*bytes);
+    if (const std::optional<QByteArrayView> bytes = source.cellUtf8(row, column))
+        if (const std::optional<SortPrefix> prefix = sortPrefix(*bytes))
+            return *prefix;
     const QVariant v = source.cell(row, column);
     if (v.isNull())
         return {}; // as empty text: the second pass tells them apart
     if (v.typeId() == QMetaType::QString)
-        return foldedPrefix(*static_cast<const QString*>(v.constData()));
-    return foldedPrefix(v.toString());
+        return sortPrefix(*static_cast<const QString*>(v.constData()));
+    return sortPrefix(v.toString());
 }
 } // namespace
 
@@ -46,7 +45,7 @@ void RowView::sortRows(std::vector<int>& rows) const
     const bool hasText = textKey < m_sortKeys.size();
 
     std::vector<std::vector<QVariant>> values(textKey, std::vector<QVariant>(n));
-    std::vector<FoldedPrefix> prefixes(hasText ? n : 0);
+    std::vector<SortPrefix> prefixes(hasText ? n : 0);
     // The cells are read in the source's order, the order they lie in memory.
     std::vector<int> positionOfRow(size_t(m_source.rowCount()), -1);
     for (size_t i = 0; i < n; ++i)

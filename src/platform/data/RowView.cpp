@@ -1,7 +1,7 @@
 #include "platform/data/RowView.h"
 
 #include "platform/data/DbError.h"
-#include "platform/data/FoldedText.h"
+#include "platform/data/PortugueseCollation.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -189,7 +189,7 @@ int RowView::compareCells(int column, const QVariant& a, const QVariant& b) cons
     const Field::Kind kind = m_columns[column].kind;
     if (!isText(kind) || a.isNull() || b.isNull())
         return Field::compare(kind, a, b, Qt::CaseInsensitive);
-    return compareFolded(textOf(a), textOf(b));
+    return comparePortuguese(textOf(a), textOf(b));
 }
 
 bool RowView::rowLess(int a, int b) const

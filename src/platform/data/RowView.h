@@ -10,7 +10,7 @@
 #include <vector>
 
 // The rows of a list as the user sees them: the source rows that pass a filter, sorted by key
-// columns (text without regard to case, nulls first) and among equals in the source's order, all
+// columns (text as Portuguese orders it, nulls first) and among equals in the source's order, all
 // in memory. The filter and the sort apply to every row when they change (a filter that only
 // narrows the one before to the rows shown); an edited row is then put in its place alone.
 // Positions count from 0 in the order shown.
@@ -77,7 +77,7 @@ public:
     void renumber(const std::vector<int>& newNumber);
 
 private:
-    // Orders two values of a key column, nulls first, text by compareFolded.
+    // Orders two values of a key column, nulls first, text by comparePortuguese.
     int compareCells(int column, const QVariant& a, const QVariant& b) const;
     bool rowLess(int a, int b) const;
     // By the keys, then by row number (RowSorting.cpp).

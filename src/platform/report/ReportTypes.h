@@ -26,8 +26,8 @@ struct ReportColumn
 };
 
 // The rows to print. A number (int, qlonglong, double QVariant) is written by its column's
-// format; with NumberFormat::None it prints as QVariant::toString() gives it ("1234.5"), so a
-// caller that wants display text passes display text. A date prints as DD/MM/YYYY, a date and
+// format; with NumberFormat::None an integer prints whole and a decimal as the lists show it
+// ("1234,5", PlainNumberText). A date prints as DD/MM/YYYY, a date and
 // time as DD/MM/YYYY HH:MM:SS; anything else prints as its text.
 class ReportRows
 {

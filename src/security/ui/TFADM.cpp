@@ -28,6 +28,7 @@ TFADM::TFADM(QWidget* parent)
     m_listaUsuariosAdm->setSql(
         QStringLiteral("select codfuncionario, nome, administrador from funcionario order by NOME"));
     m_listaUsuariosAdm->setCachedUpdates(true);
+    m_listaUsuariosAdm->setIndexFieldNames(QStringLiteral("nome")); // as Portuguese, not as the server
     m_modelo = new QueryTableModel(m_listaUsuariosAdm.get(), this);
 
     Label1->setObjectName(QStringLiteral("Label1"));

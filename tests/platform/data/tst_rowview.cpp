@@ -94,12 +94,12 @@ private slots:
         QTest::addColumn<QString>("fieldNames");
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6, 7};
-        // Null before empty text before the rest; case does not count; ties keep the load order.
+        // Null before empty text before the rest; case only among otherwise equal texts, lower first.
         QTest::newRow("text") << "nome" << QList<int>{4, 7, 2, 3, 5, 6, 1};
-        QTest::newRow("text desc keeps ties in order") << "nome desc" << QList<int>{1, 5, 6, 3, 2, 7, 4};
-        QTest::newRow("two keys") << "uf, nome" << QList<int>{7, 2, 5, 6, 1, 4, 3};
-        QTest::newRow("suite's spacing") << " uf DESC , nome" << QList<int>{4, 3, 2, 5, 6, 1, 7};
-        QTest::newRow("names ignore case") << "UF asc;Nome" << QList<int>{7, 2, 5, 6, 1, 4, 3};
+        QTest::newRow("text desc") << "nome desc" << QList<int>{1, 6, 5, 3, 2, 7, 4};
+        QTest::newRow("two keys") << "uf, nome" << QList<int>{7, 5, 2, 6, 1, 4, 3};
+        QTest::newRow("suite's spacing") << " uf DESC , nome" << QList<int>{4, 3, 2, 6, 1, 5, 7};
+        QTest::newRow("names ignore case") << "UF asc;Nome" << QList<int>{7, 5, 2, 6, 1, 4, 3};
         QTest::newRow("number then desc tie-break") << "valor; id desc" << QList<int>{2, 7, 6, 3, 4, 5, 1};
         QTest::newRow("number desc, nulls last") << "valor desc" << QList<int>{1, 5, 4, 3, 6, 7, 2};
         QTest::newRow("boolean") << "ativo, id" << QList<int>{4, 2, 6, 1, 3, 5, 7};
@@ -156,7 +156,52 @@ private slots:
             view.setColumns(kColumns);
             view.setSortKeys(view.parseSort(QStringLiteral("nome, valor desc")));
             view.rebuild();
-            QCOMPARE(ids(source, view), (QList<int>{6, 5, 4, 1, 3, 7, 2}));
+            QCOMPARE(ids(source, view), (QList<int>{5, 4, 7, 1, 3, 6, 2}));
+        }
+    }
+
+    // Names as a Brazilian reader orders them, given here in that order: letters by their base,
+    // accents and then case only among names otherwise equal, whatever the machine's locale.
+    void sortsAsPortuguese_data()
+    {
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("accent second") << QStringList{"Aceguá", "Água Santa", "Agudo"};
+        QTest::newRow("accent inside") << QStringList{"Abaíra", "Abatiá"};
+        QTest::newRow("accented capitals among their letters") << QStringList{
+            "Água Boa", "Ângulo", "Áurea", "Érico Cardoso", "Óbidos", "Óleo", "Xique-Xique", "Zé Doca"};
+        QTest::newRow("cedilla as c") << QStringList{"Cáceres", "Cacoal", "Caçu"};
+        QTest::newRow("accent before case") << QStringList{"agudo", "Agudo", "AGUDO", "Agudó"};
+        QTest::newRow("blank before letters")
+            << QStringList{"Santa Rita", "Santa Rita do Sapucaí", "Santana", "Santo Antônio"};
+        QTest::newRow("decomposed accent")
+            << QStringList{"Aceguá", QStringLiteral("A\u0301gua Santa"), "Agudo"};
+        QTest::newRow("sharp s as ss") << QStringList{"Straße A", "Strasse B"};
+        QTest::newRow("past the first letters")
+            << QStringList{"São José do Rio Clarão", "São José do Rio Claro", "São José do Rio Pardo"};
+    }
+    void sortsAsPortuguese()
+    {
+        QFETCH(QStringList, ordered);
+        Table table;
+        // Loaded in an order of their own: reversed, the middle one first.
+        QStringList loaded(ordered.crbegin(), ordered.crend());
+        loaded.move(loaded.size() / 2, 0);
+        for (int i = 0; i < loaded.size(); ++i)
+            table.rows.push_back(row(i, loaded[i], QStringLiteral("MT"), 0.0, true));
+        QStringList descending(ordered.crbegin(), ordered.crend());
+        for (const bool fromBytes : {false, true}) {
+            const BytesTable bytes(table);
+            const Table& source = fromBytes ? static_cast<const Table&>(bytes) : table;
+            for (const bool desc : {false, true}) {
+                RowView view(source);
+                view.setColumns(kColumns);
+                view.setSortKeys(view.parseSort(desc ? QStringLiteral("nome desc") : QStringLiteral("nome")));
+                view.rebuild();
+                QStringList shown;
+                for (int pos = 0; pos < view.size(); ++pos)
+                    shown << source.rows[size_t(view.rowAt(pos))].at(1).toString();
+                QCOMPARE(shown, desc ? descending : ordered);
+            }
         }
     }
 
@@ -278,7 +323,7 @@ private slots:
         view.setFilter(view.bindFilter(QStringLiteral("uf = 'mt'"), Qt::CaseInsensitive));
         view.setSortKeys(view.parseSort(QStringLiteral("nome desc")));
         view.rebuild();
-        QCOMPARE(ids(table, view), (QList<int>{5, 6, 2}));
+        QCOMPARE(ids(table, view), (QList<int>{6, 5, 2}));
         QCOMPARE(view.positionOf(1), 2);
         QCOMPARE(view.positionOf(0), -1);
         QVERIFY(view.isFiltered());
@@ -312,7 +357,7 @@ private slots:
         QTest::newRow("to null, descending")
             << "valor desc" << 0 << 3 << QVariant() << QList<int>{5, 4, 3, 6, 7, 2, 1};
         QTest::newRow("second key") << " uf DESC , nome" << 6 << 2 << QVariant(QStringLiteral("RO"))
-                                    << QList<int>{4, 7, 3, 2, 5, 6, 1};
+                                    << QList<int>{4, 7, 3, 2, 6, 1, 5};
         QTest::newRow("unsorted") << "" << 1 << 1 << QVariant(QStringLiteral("zz"))
                                   << QList<int>{1, 2, 3, 4, 5, 6, 7};
     }

@@ -23,7 +23,7 @@ MailMessage mail(const QString& subject, const QString& body)
 }
 } // namespace
 
-class TstSmtpClient : public QObject
+class TestSmtpClient : public QObject
 {
     Q_OBJECT
 
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSmtpClient)
+QTEST_MAIN(TestSmtpClient)
 #include "tst_smtpclient.moc"

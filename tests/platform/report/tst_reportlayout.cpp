@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -150,7 +151,18 @@ private slots:
         QTest::newRow("money, four decimals")
             << QVariant(1234567.5) << NumberFormat::Money4 << "R$ 1.234.567,5000";
         QTest::newRow("integer as money") << QVariant(12) << NumberFormat::Money2 << "R$ 12,00";
-        QTest::newRow("plain number") << QVariant(1234.5) << NumberFormat::None << "1234.5";
+        // Unformatted numbers as the lists show them: 15 significant digits, comma, no exponent.
+        QTest::newRow("plain number") << QVariant(1234.5) << NumberFormat::None << "1234,5";
+        QTest::newRow("plain, binary noise") << QVariant(5103403 * 0.1) << NumberFormat::None << "510340,3";
+        QTest::newRow("plain, noise in a sum") << QVariant(1.1 + 2.2) << NumberFormat::None << "3,3";
+        QTest::newRow("plain, no exponent") << QVariant(2e6) << NumberFormat::None << "2000000";
+        QTest::newRow("plain, large") << QVariant(1e20) << NumberFormat::None << "100000000000000000000";
+        QTest::newRow("plain, small") << QVariant(-0.00001) << NumberFormat::None << "-0,00001";
+        QTest::newRow("plain, fifteen digits")
+            << QVariant(123456.789012345678) << NumberFormat::None << "123456,789012346";
+        QTest::newRow("plain, zero") << QVariant(-0.0) << NumberFormat::None << "0";
+        QTest::newRow("plain integer")
+            << QVariant(qlonglong(1234567890123456789)) << NumberFormat::None << "1234567890123456789";
         QTest::newRow("text is not formatted")
             << QVariant(QStringLiteral("12,5")) << NumberFormat::Fixed2 << "12,5";
         QTest::newRow("date") << QVariant(QDate(2026, 2, 3)) << NumberFormat::None << "03/02/2026";
@@ -162,6 +174,31 @@ private slots:
         QFETCH(NumberFormat, format);
         QFETCH(QString, expected);
         QCOMPARE(FormatReportValue(value, format).replace(QChar::Nbsp, QLatin1Char(' ')), expected);
+    }
+
+    // A sum of unformatted numbers printed as its cells are.
+    void sumsPlainNumbers_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("decimals") << QVariantList{1.1, 2.2} << "3,3";
+        QTest::newRow("a calculated column")
+            << QVariantList{5103403 * 0.1, 5107909 * 0.1, 1100015 * 0.1, 1100205 * 0.1} << "1241153,2";
+        QTest::newRow("almost whole") << QVariantList{1812760242.9999986} << "1812760243";
+        QTest::newRow("integers") << QVariantList{1000000, 1000000} << "2000000";
+        QTest::newRow("negative") << QVariantList{-0.3, 0.1} << "-0,2";
+    }
+    void sumsPlainNumbers()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sum);
+        ReportDefinition d = definition();
+        d.columns = {column(QStringLiteral("Valor"), 100, CellAlignment::Right, NumberFormat::None, true)};
+        ListRows rows;
+        for (const QVariant& v : values)
+            rows.rows.append({v});
+        const QStringList texts = ReportLayout(d, rows).pageTexts(0);
+        QCOMPARE(texts.at(texts.size() - 2), sum);
     }
 
     // What a user reads in the exported file: heading, company, date and time, column titles,
@@ -290,6 +327,53 @@ private slots:
             QCOMPARE(last.at(last.size() - 2), FormatReportNumber(rowCount, NumberFormat::Fixed2));
         else
             QCOMPARE(last.at(last.size() - 2), QStringLiteral("Valor")); // nothing summed
+    }
+
+    // Printing paints every page before the printer gets any: cancelled, nothing reaches it (Qt's
+    // PDF and CUPS printers cannot take a painted page back); refused, it says why.
+    void printingCancelledSendsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const ListRows rows = productRows(200);
+        const ReportLayout layout(productReport(), rows);
+        QVERIFY(layout.pageCount() > 2);
+        int asked = 0;
+        bool cancelled = false;
+        QString error;
+        QVERIFY(!printPages(
+            layout, printer,
+            [&](int page, int) {
+                ++asked;
+                return page < 2;
+            },
+            &cancelled, &error));
+        QCOMPARE(asked, 2);
+        QVERIFY(cancelled);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(printer.printerState(), QPrinter::Idle);
+
+        QVERIFY(printPages(layout, printer, {}, &cancelled, &error));
+        QVERIFY(!cancelled);
+        QString exportError;
+        QVERIFY(exportPdf(layout, dir.filePath(QStringLiteral("exportado.pdf")), {}, &exportError));
+        QCOMPARE(pdfText(path), pdfText(dir.filePath(QStringLiteral("exportado.pdf"))));
+    }
+    void printingRefusedSaysWhy()
+    {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("nao-existe/impresso.pdf")));
+        const ListRows rows = productRows(3);
+        bool cancelled = true;
+        QString error;
+        QVERIFY(!printPages(ReportLayout(productReport(), rows), printer, {}, &cancelled, &error));
+        QVERIFY(!cancelled);
+        QCOMPARE(error, QStringLiteral("a impressora não aceitou o trabalho"));
     }
 
     void rowHeightFollowsFontSize()

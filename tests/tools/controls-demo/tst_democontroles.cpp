@@ -35,7 +35,7 @@ void digita(const QString& texto)
 }
 } // namespace
 
-class TstDemoControles : public QObject
+class TestDemoControles : public QObject
 {
     Q_OBJECT
 
@@ -167,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDemoControles)
+QTEST_MAIN(TestDemoControles)
 #include "tst_democontroles.moc"

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,7 +44,7 @@ bool umaLinha(const QString& texto)
 
 // The stored report printed from a shell: the same text as the window's print, and one line and
 // no file for anything it cannot print.
-class TstQuorvaneRelatorio : public QObject
+class TestQuorvaneRelatorio : public QObject
 {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ class TstQuorvaneRelatorio : public QObject
     QTemporaryDir m_saidas;
     QString m_programa;
     int m_completo = 0;
+    int m_faixa = 0; // two filters on "Código IBGE": from and to
 
     // The program copied beside the session's arquivo.ini and defaults.ini, as a shop installs it;
     // run with no display and no platform chosen, as from cron.
@@ -80,6 +82,14 @@ private slots:
         QVERIFY(m_saidas.isValid());
         m_base = std::make_unique<SessaoRelatorios>();
         m_completo = SemeiaRelatorio(banco(), RelatorioCompletoCidades());
+        RelatorioSemeado faixa;
+        faixa.nomerelatorio = QStringLiteral("Faixa de códigos");
+        faixa.colunas = {
+            {QStringLiteral("nomecidade"), QStringLiteral("Cidade"), QStringLiteral("TStringField"), 0}};
+        for (const QString& filtro : {QStringLiteral("Maior ou Igual"), QStringLiteral("Menor ou Igual")})
+            faixa.filtros.append({QStringLiteral("codigomunicipio"), QStringLiteral("Código IBGE"), filtro,
+                                  QStringLiteral("TIntegerField")});
+        m_faixa = SemeiaRelatorio(banco(), faixa);
 
         const TempAppDir& pasta = m_base->sessao().ambiente().pasta;
         m_programa = pasta.filePath(QStringLiteral("quorvane-relatorio"));
@@ -143,12 +153,36 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("False")));
     }
 
+    // Each filter of a from-to pair by its place, given in any order.
+    void filtroPelaOrdem()
+    {
+        const Execucao e = roda({QString::number(m_faixa), QStringLiteral("--saida"), saida("faixa.pdf"),
+                                 QStringLiteral("--filtro"), QStringLiteral("codigomunicipio[2]=5105000"),
+                                 QStringLiteral("--filtro"), QStringLiteral("CODIGOMUNICIPIO[1]=5100000")});
+        QCOMPARE(e.erro, QString());
+        QCOMPARE(e.status, 0);
+        const QString texto = pdfText(saida("faixa.pdf"));
+        QVERIFY(texto.contains(QStringLiteral("Cuiabá")));
+        for (const char* fora : {"Sinop", "Sorriso", "Santos", "Porto Velho"})
+            QVERIFY2(!texto.contains(QString::fromUtf8(fora)), fora);
+    }
+
     void falhaSemArquivo_data()
     {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<QString>("mensagem");
         const QString codigo = QString::number(m_completo);
         const QString pdf = saida("nao.pdf");
+        const QStringList faixa = {QString::number(m_faixa), QStringLiteral("--saida"), pdf,
+                                   QStringLiteral("--filtro")};
+        // A pair must not collapse to one value: the field alone names both filters.
+        QTest::newRow("campo com dois filtros")
+            << faixa + QStringList{QStringLiteral("codigomunicipio=5100000")}
+            << QStringLiteral("codigomunicipio[1] \"Maior ou Igual\", codigomunicipio[2] \"Menor ou Igual\"");
+        QTest::newRow("ordem além dos filtros") << faixa + QStringList{QStringLiteral("codigomunicipio[3]=1")}
+                                                << QStringLiteral("codigomunicipio[2]");
+        QTest::newRow("ordem zero") << faixa + QStringList{QStringLiteral("codigomunicipio[0]=1")}
+                                    << QStringLiteral("CAMPO[N]=VALOR");
         QTest::newRow("código inexistente")
             << QStringList{QStringLiteral("99999"), QStringLiteral("--saida"), pdf}
             << QStringLiteral("99999");
@@ -182,6 +216,57 @@ private slots:
         QVERIFY2(umaLinha(e.erro), qPrintable(e.erro));
         QVERIFY2(e.erro.contains(mensagem), qPrintable(e.erro));
         QCOMPARE(QDir(m_saidas.path()).entryList(QDir::Files), antes);
+    }
+
+    // A symbolic link at the --saida name, even one naming no file yet, is refused: one line, and
+    // the link and what it names stay as they were.
+    void saidaRecusaLink_data()
+    {
+        QTest::addColumn<bool>("alvoExiste");
+        QTest::newRow("link para um arquivo") << true;
+        QTest::newRow("link pendente") << false;
+    }
+    void saidaRecusaLink()
+    {
+        QFETCH(bool, alvoExiste);
+        QTemporaryDir outra;
+        const QString alvo = outra.filePath(QStringLiteral("alheio.txt"));
+        if (alvoExiste) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("de outro usuário\n");
+        }
+        const QString link = saida(alvoExiste ? "link.pdf" : "pendente.pdf");
+        QVERIFY(QFile::link(alvo, link));
+        const QStringList antes =
+            QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const Execucao e = roda({QString::number(m_completo), QStringLiteral("--saida"), link});
+        QCOMPARE(e.status, 2);
+        QVERIFY2(umaLinha(e.erro) && e.erro.contains(QStringLiteral("link simbólico")), qPrintable(e.erro));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), alvo);
+        QCOMPARE(QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes);
+        QFile f(alvo);
+        QCOMPARE(f.exists(), alvoExiste);
+        if (alvoExiste) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("de outro usuário\n"));
+        }
+        QVERIFY(QFile::remove(link));
+    }
+
+    // An existing file is replaced whole, by a file written beside it: nothing else is left.
+    void saidaSubstituiArquivo()
+    {
+        const QString pdf = saida("substituido.pdf");
+        QFile velho(pdf);
+        QVERIFY(velho.open(QIODevice::WriteOnly));
+        velho.write("antigo");
+        velho.close();
+        const QStringList antes =
+            QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        QCOMPARE(roda({QString::number(m_completo), QStringLiteral("--saida"), pdf}).status, 0);
+        QVERIFY(pdfText(pdf).contains(RazaoSocialSemeada()));
+        QCOMPARE(QDir(m_saidas.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes);
     }
 
     // Reports of a module without a list of its own, or one that needs its window's values.
@@ -223,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstQuorvaneRelatorio)
+QTEST_MAIN(TestQuorvaneRelatorio)
 #include "tst_quorvane_relatorio.moc"

@@ -1,8 +1,0 @@
-#include "reports/SqlCommand.h"
-
-#include "platform/data/Connection.h"
-
-void SqlCommand::exec()
-{
-    m_connection->exec(m_sql, m_params);
-}
