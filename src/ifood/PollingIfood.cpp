@@ -3,7 +3,7 @@
 #include "base/uFuncoesUteis.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
-#include "ifood/TiPedido.h"
+#include "ifood/pedido/TiPedido.h"
 #include "platform/data/DbError.h"
 
 #include <QJsonDocument>

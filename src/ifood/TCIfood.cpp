@@ -1,9 +1,9 @@
 #include "ifood/TCIfood.h"
 
 #include "base/uFuncoesUteis.h"
-#include "ifood/JsonLeitura.h"
 #include "ifood/TDMIfood.h"
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/JsonLeitura.h"
+#include "ifood/pedido/TiStatusLoja.h"
 #include "platform/data/DbError.h"
 
 #include <QJsonArray>

@@ -2,11 +2,11 @@
 // written first, events acknowledged after, order details fetched again when they failed.
 #include "ApoioIfood.h"
 #include "CenarioIfood.h"
-#include "ifood/LerDataIso.h"
 #include "ifood/PollingIfood.h"
 #include "ifood/TCIdHTTP.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
+#include "ifood/pedido/LerDataIso.h"
 #include "platform/data/DbError.h"
 
 #include <QJsonArray>
