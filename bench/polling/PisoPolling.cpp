@@ -21,8 +21,8 @@ const QString kConexao = QStringLiteral("bench_polling_piso");
 class ClienteNu
 {
 public:
-    ClienteNu(const QUrl& base, const QString& token)
-        : m_base(base), m_autorizacao("Bearer " + token.toUtf8())
+    ClienteNu(const QUrl& base, const QString& token, const QString& loja)
+        : m_base(base), m_autorizacao("Bearer " + token.toUtf8()), m_loja(loja.toUtf8())
     {}
 
     QByteArray get(const QString& caminho) { return espera(m_rede.get(pedido(caminho))); }
@@ -40,6 +40,7 @@ private:
         url.setPath(caminho);
         QNetworkRequest r(url);
         r.setRawHeader("Authorization", m_autorizacao);
+        r.setRawHeader("x-polling-merchants", m_loja);
         r.setRawHeader("Accept", "application/json");
         r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         return r;
@@ -68,6 +69,7 @@ private:
     QNetworkAccessManager m_rede;
     QUrl m_base;
     QByteArray m_autorizacao;
+    QByteArray m_loja;
     int m_requisicoes = 0;
     qint64 m_tempo = 0;
 };
@@ -128,7 +130,7 @@ ResultadoPiso cicloNu(ClienteNu& http, const QSqlDatabase& db)
     QSqlQuery atualiza = prepara(
         db, QStringLiteral("update polling set code = :code, fullcode = :fullcode where orderid = :orderid"));
     ResultadoPiso r;
-    const QByteArray lista = http.get(QStringLiteral("/order/v1.0/events:polling"));
+    const QByteArray lista = http.get(QStringLiteral("/events/v1.0/events:polling"));
     const QJsonArray eventos = QJsonDocument::fromJson(lista).array();
     for (const EventosDoPedido& evento : agrupa(eventos)) {
         QSqlQuery& q = evento.novo ? insere : atualiza;
@@ -152,7 +154,7 @@ ResultadoPiso cicloNu(ClienteNu& http, const QSqlDatabase& db)
         executa(q, r.sqlMs);
         ++r.escritas;
     }
-    http.post(QStringLiteral("/order/v1.0/events/acknowledgment"), lista);
+    http.post(QStringLiteral("/events/v1.0/events/acknowledgment"), lista);
     r.eventos = int(eventos.size());
     r.requisicoes = http.requisicoes();
     r.httpMs = http.ms();
@@ -161,7 +163,8 @@ ResultadoPiso cicloNu(ClienteNu& http, const QSqlDatabase& db)
 
 } // namespace
 
-ResultadoPiso ExecutaPiso(const QUrl& base, const QString& tokenAcesso, const ConnectionSettings& banco)
+ResultadoPiso ExecutaPiso(const QUrl& base, const QString& tokenAcesso, const QString& loja,
+                          const ConnectionSettings& banco)
 {
     ResultadoPiso r;
     {
@@ -173,7 +176,7 @@ ResultadoPiso ExecutaPiso(const QUrl& base, const QString& tokenAcesso, const Co
         db.setDatabaseName(banco.database);
         if (!db.open())
             throw std::runtime_error("piso: " + db.lastError().text().toStdString());
-        ClienteNu http(base, tokenAcesso);
+        ClienteNu http(base, tokenAcesso, loja);
         r = cicloNu(http, db);
         db.close();
     }

@@ -19,4 +19,5 @@ struct ResultadoPiso
 };
 
 // Throws std::runtime_error when a request or a statement fails.
-ResultadoPiso ExecutaPiso(const QUrl& base, const QString& tokenAcesso, const ConnectionSettings& banco);
+ResultadoPiso ExecutaPiso(const QUrl& base, const QString& tokenAcesso, const QString& loja,
+                          const ConnectionSettings& banco);

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <optional>
@@ -191,14 +192,17 @@ void criaPedidosVazao(CenarioIfood& c)
 }
 
 // When the simulator received the first polling request, the last order-details request and the
-// last acknowledgement: the cycle's whole work, its PLACED part (details fetched, rows inserted)
-// and its CONFIRMED part (rows updated, nothing fetched).
+// last acknowledgement: the cycle's whole work (up to the later of the two), its PLACED part
+// (details fetched, rows inserted) and its CONFIRMED part (rows updated, nothing fetched); and the
+// time from each event's delivery to its acknowledgement.
 struct Duracao
 {
     double totalMs = 0;
     double colocadosMs = 0;
     double confirmadosMs = 0;
-    int requisicoes = 0; // polling, details and acknowledgements up to the last acknowledgement
+    int requisicoes = 0; // polling, details and acknowledgements up to the last of them
+    qint64 confirmacaoMedianaMs = 0;
+    qint64 confirmacaoMaximaMs = 0;
 };
 
 Duracao duracaoNoSimulador(CenarioIfood& c)
@@ -210,11 +214,18 @@ Duracao duracaoNoSimulador(CenarioIfood& c)
         falha(QStringLiteral("faltam requisições de polling, de detalhes ou de confirmação"));
     const QDateTime inicio = polls.first().receivedAtUtc;
     const QDateTime ultimoDetalhe = detalhes.last().receivedAtUtc;
-    const RecordedRequest& fim = acks.last();
+    // The program acknowledges first and fetches details after; the floor the other way round.
+    const RecordedRequest& fim = acks.last().number > detalhes.last().number ? acks.last() : detalhes.last();
     Duracao d;
     d.totalMs = double(inicio.msecsTo(fim.receivedAtUtc));
     d.colocadosMs = double(inicio.msecsTo(ultimoDetalhe));
-    d.confirmadosMs = double(ultimoDetalhe.msecsTo(fim.receivedAtUtc));
+    d.confirmadosMs = double(std::max<qint64>(0, ultimoDetalhe.msecsTo(acks.last().receivedAtUtc)));
+    QList<qint64> confirmacoes = c.sim().deliveryToAckMs().values();
+    std::sort(confirmacoes.begin(), confirmacoes.end());
+    if (!confirmacoes.isEmpty()) {
+        d.confirmacaoMedianaMs = confirmacoes.at(confirmacoes.size() / 2);
+        d.confirmacaoMaximaMs = confirmacoes.last();
+    }
     for (const QList<RecordedRequest>* lista : {&polls, &detalhes, &acks})
         d.requisicoes += int(std::count_if(lista->cbegin(), lista->cend(),
                                            [&](const RecordedRequest& r) { return r.number <= fim.number; }));
@@ -234,6 +245,9 @@ void imprime(const char* quem, int rodadas, const Rodada& r)
                 "%.0f ms), %d requests%s\n",
                 quem, rodadas, kPedidosVazao, 2 * kPedidosVazao, r.d.totalMs, r.d.colocadosMs,
                 r.d.confirmadosMs, r.d.requisicoes, qPrintable(r.extra));
+    std::printf("%s: delivery to acknowledgement median %lld ms, maximum %lld ms\n", quem,
+                static_cast<long long>(r.d.confirmacaoMedianaMs),
+                static_cast<long long>(r.d.confirmacaoMaximaMs));
 }
 
 void confereVazao(CenarioIfood& c, const char* quem)
@@ -255,7 +269,13 @@ Rodada vazaoPrograma()
     criaPedidosVazao(c);
     int ciclos = 0;
     auto integracao = iniciaIntegracao(c, configuracao(c, 0, 30000, 10000), [&] { ++ciclos; });
-    aguardaOuFalha([&] { return c.sim().pendingEventIds().isEmpty() && ciclos > 0; }, "eventos do programa");
+    // Details come after the acknowledgement: the work ends when every row is complete.
+    aguardaOuFalha(
+        [&] {
+            return c.sim().pendingEventIds().isEmpty() && ciclos > 0 &&
+                   linhasCompletas(c, stageCode(OrderStage::Confirmed)) == kPedidosVazao;
+        },
+        "eventos do programa");
     integracao.reset();
     confereVazao(c, "programa");
     if (!c.textoDoLog().isEmpty())
@@ -267,8 +287,8 @@ Rodada vazaoPiso()
 {
     CenarioIfood c;
     criaPedidosVazao(c);
-    const ResultadoPiso r =
-        ExecutaPiso(QUrl(c.sim().baseUrl()), c.sim().issueTokens().accessToken, c.banco().settings());
+    const ResultadoPiso r = ExecutaPiso(QUrl(c.sim().baseUrl()), c.sim().issueTokens().accessToken,
+                                        c.sim().settings().merchants.value(0).id, c.banco().settings());
     confereVazao(c, "piso");
     return {duracaoNoSimulador(c), QStringLiteral(", %1 statements (HTTP %2 ms, %3 ms a request; SQL %4 ms)")
                                        .arg(r.escritas)

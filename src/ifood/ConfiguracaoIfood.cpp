@@ -15,8 +15,16 @@ ConfiguracaoIfood ConfiguracaoIfood::ler(const QString& pasta)
     c.clientId = ArquivoIni::padrao(ini.folder(), QStringLiteral("ifood"), QStringLiteral("clientid"));
     c.clientSecret =
         ArquivoIni::padrao(ini.folder(), QStringLiteral("ifood"), QStringLiteral("clientsecret"));
-    if (const auto intervalo =
-            IniFile::load(ini.filePath()).value(QStringLiteral("ifood"), QStringLiteral("intervalo"))) {
+    const IniFile arquivo = IniFile::load(ini.filePath());
+    if (const auto eventos = arquivo.value(QStringLiteral("ifood"), QStringLiteral("eventos"))) {
+        c.eventosLegado = eventos->trimmed().compare(QLatin1String("legado"), Qt::CaseInsensitive) == 0;
+        if (!c.eventosLegado && !eventos->trimmed().isEmpty())
+            GravaLogErro(QStringLiteral("TDMIfood"), QString(), false,
+                         QStringLiteral("%1: [ifood] eventos=%2 não é \"legado\"; o polling usa /events/v1.0")
+                             .arg(ini.filePath(), *eventos),
+                         QStringLiteral("ConfiguracaoIfood"));
+    }
+    if (const auto intervalo = arquivo.value(QStringLiteral("ifood"), QStringLiteral("intervalo"))) {
         bool ok = false;
         const int segundos = intervalo->toInt(&ok);
         if (ok && segundos >= 1 && segundos <= 3600) {

@@ -30,6 +30,13 @@ struct ConfiguracaoIfood
     int esperaPedidoMs = 15000;
     // ...for this long after the first failure.
     int janelaPedidoMs = 600000;
+    // Inbox events that fail are tried this many times, then left in the inbox with their error.
+    int tentativasEvento = 10;
+    // Processed events stay in the inbox this many days.
+    int diasCaixaEventos = 7;
+    // The older events paths of the order module (/order/v1.0/events...) instead of the events
+    // module's own (/events/v1.0/events...).
+    bool eventosLegado = false;
     // A Retry-After larger than this is cut down to it; a missing one counts as this.
     int limiteRetryAfterMs = 600000;
     int retryAfterPadraoMs = 30000;
@@ -47,9 +54,10 @@ struct ConfiguracaoIfood
 
     QDateTime agora() const { return relogio ? relogio() : QDateTime::currentDateTime(); }
 
-    // [ifood] url, cafile and intervalo of arquivo.ini, clientid and clientsecret of
+    // [ifood] url, cafile, intervalo and eventos of arquivo.ini, clientid and clientsecret of
     // defaults.ini, both in `pasta` (each looked up by AppFiles when empty); the rest keeps its
     // defaults. `intervalo`, whole seconds from 1, sets the polling interval, and the take-over
-    // attempts come at half of it when that is sooner; anything else keeps 30 s.
+    // attempts come at half of it when that is sooner; anything else keeps 30 s. `eventos=legado`
+    // chooses the older events paths.
     static ConfiguracaoIfood ler(const QString& pasta = {});
 };

@@ -19,10 +19,6 @@ const QString kLeitura = QStringLiteral(
     "where attrelid = 'polling'::regclass and attnum > 0 and not attisdropped and atttypmod > 4 "
     "and atttypid in ('varchar'::regtype, 'bpchar'::regtype))::text");
 
-const QString kSituacao =
-    QStringLiteral("select orderid, bool_and(coalesce(btrim(pedido), '') <> '') from polling "
-                   "where orderid in (select json_array_elements_text(:ids::json)) group by orderid");
-
 // The document columns change only while the row lacks the document; a null document leaves them.
 const QString kUpsert = QStringLiteral(
     "insert into polling as p (orderid, code, fullcode, pedido, tipo, displayid, datahorapedido) "
@@ -62,6 +58,10 @@ const QString kSemIndice = QStringLiteral(
 const QString kCompleta = QStringLiteral(
     "update polling set pedido = :pedido, tipo = :tipo, displayid = :displayid, "
     "datahorapedido = :datahorapedido where orderid = :orderid and coalesce(btrim(pedido), '') = ''");
+
+const QString kEstado =
+    QStringLiteral("select code, coalesce(btrim(pedido), '') <> '' from polling where orderid = :orderid "
+                   "order by codpolling limit 1");
 
 const QString kSondagem = QStringLiteral("select length(:c)");
 
@@ -119,16 +119,12 @@ QString GravacaoPolling::ajusta(const QString& coluna, const QString& valor)
     return AjustaTexto(valor, m_larguras.value(coluna, 0), [this](char32_t c) { return guarda(c); });
 }
 
-QHash<QString, bool> GravacaoPolling::situacao(const QStringList& orderIds)
+std::optional<GravacaoPolling::Estado> GravacaoPolling::estado(const QString& orderId)
 {
-    QHash<QString, bool> linhas;
-    if (orderIds.isEmpty())
-        return linhas;
-    const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(orderIds)).toJson(QJsonDocument::Compact);
-    QSqlQuery& q = m_conexao.preparedQuery(kSituacao, {{QStringLiteral("ids"), QString::fromUtf8(ids)}});
-    while (q.next())
-        linhas.insert(q.value(0).toString(), q.value(1).toBool());
-    return linhas;
+    QSqlQuery& q = m_conexao.preparedQuery(kEstado, {{QStringLiteral("orderid"), orderId}});
+    if (!q.next())
+        return std::nullopt;
+    return Estado{q.value(0).toString(), q.value(1).toBool()};
 }
 
 QVariantMap GravacaoPolling::parametros(const Linha& linha)

@@ -27,9 +27,14 @@ public:
     // A value of `coluna` as the table takes it; `pedido`, without width, by encoding only.
     QString ajusta(const QString& coluna, const QString& valor);
 
-    // Of the given (fitted) order identifiers, those that have a row, each with whether its row
-    // holds the order's document.
-    QHash<QString, bool> situacao(const QStringList& orderIds);
+    // The code of the order's row and whether it holds the order's document; nullopt when the
+    // order has no row.
+    struct Estado
+    {
+        QString code;
+        bool completo = false;
+    };
+    std::optional<Estado> estado(const QString& orderId);
 
     // The columns taken from the order's document.
     struct Documento

@@ -1,6 +1,6 @@
 #include "ifood/MontaStatusLojaTela.h"
 
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/TiStatusLoja.h"
 
 #include <QStringList>
 

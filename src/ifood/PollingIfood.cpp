@@ -1,48 +1,33 @@
 #include "ifood/PollingIfood.h"
 
 #include "base/uFuncoesUteis.h"
+#include "ifood/StatusPedido.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
-#include "ifood/TiPedido.h"
+#include "ifood/pedido/TiPedido.h"
 #include "platform/data/DbError.h"
+#include "platform/data/TransactionScope.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <tuple>
-#include <vector>
 
 namespace {
 
 const QString kModulo = QStringLiteral("TDMIfood");
 const QString kTabela = QStringLiteral("polling");
-const QString kCaminhoEventos = QStringLiteral("/order/v1.0/events:polling");
-const QString kCaminhoConfirmacao = QStringLiteral("/order/v1.0/events/acknowledgment");
-const QString kCaminhoPedido = QStringLiteral("/order/v1.0/orders/");
 // Rows of an earlier run that still lack their order, newest first, tried once after a restart.
 const int kLimitePendentes = 500;
-// Details fetched again in one cycle at most, so a slow iFood cannot stretch a cycle for long.
-const int kReprisesPorCiclo = 20;
+// Inbox events read at a time, and reads in one cycle: a backlog is worked off over a few cycles.
+const int kPendentesPorLeitura = 500;
+const int kLeiturasPorCiclo = 4;
 // Statements ended by a time-out in one cycle before the cycle gives up: one locked row costs
 // one wait, a locked table no more than two.
 const int kTemposEsgotadosPorCiclo = 2;
+const qint64 kIntervaloLimpezaMs = 24LL * 3600 * 1000;
 
-void registra(const QString& mensagem, const QString& funcao)
+void registra(const QString& mensagem, const QString& funcao = QStringLiteral("ExecutaPolling"))
 {
     GravaLogErro(kModulo, kTabela, false, mensagem, funcao);
-}
-
-QString textoJson(const QJsonValue& valor)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact));
-}
-
-QVariant textoOpcional(const QJsonObject& objeto, const char* nome)
-{
-    const QJsonValue v = objeto.value(QLatin1String(nome));
-    return v.isString() ? QVariant(v.toString()) : QVariant();
 }
 
 bool tempoEsgotado(const DbError& e)
@@ -51,67 +36,117 @@ bool tempoEsgotado(const DbError& e)
     return e.sqlState() == QLatin1String("55P03") || e.sqlState() == QLatin1String("57014");
 }
 
-// The columns of a document that the order model refuses, each member read on its own by the
-// model's own rules, so one bad member does not take the others with it.
-GravacaoPolling::Documento documentoRecusado(const QString& texto, const QJsonObject& objeto)
+// A merchant id goes into a header only as the plain text iFood's ids are.
+bool textoDeCabecalho(const QString& texto)
 {
-    const auto lido = [&objeto](const char* membro) {
-        const QLatin1String nome(membro);
-        QJsonObject so;
-        if (objeto.contains(nome))
-            so.insert(nome, objeto.value(nome));
-        return TiPedido::fromJson(so).value_or(TiPedido());
-    };
-    return {texto, TextoTipoPedido(lido("orderType").OrderType()), lido("displayId").DisplayId(),
-            lido("createdAt").CreatedAt()};
+    return !texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(),
+                                           [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
 }
 
-// What announces a new row: its display id, and the customer and total of its document.
-PedidoNovo pedidoNovo(const GravacaoPolling::Linha& linha)
+// What announces a new order: its display id, and the customer and total of its document.
+PedidoNovo pedidoNovo(const QString& orderId, const GravacaoPolling::Documento& documento)
 {
-    PedidoNovo novo{linha.orderId, linha.documento->displayId, {}, 0};
-    if (const std::optional<TiPedido> pedido = TiPedido::fromJson(linha.documento->pedido)) {
+    PedidoNovo novo{orderId, documento.displayId, {}, 0};
+    if (const std::optional<TiPedido> pedido = TiPedido::fromJson(documento.pedido)) {
         novo.cliente = pedido->Cliente() ? pedido->Cliente()->Nome() : QString();
         novo.total = pedido->TotalPedido();
     }
     return novo;
 }
 
-// The row of an order whose details could not be had: an order built from nothing.
-GravacaoPolling::Documento semDetalhes()
-{
-    const TiPedido vazio;
-    return {QString(), TextoTipoPedido(vazio.OrderType()), vazio.DisplayId(), vazio.CreatedAt()};
-}
-
 } // namespace
 
-PollingIfood::PollingIfood(TCIfood& ifood) : m_ifood(ifood), m_gravacao(ifood.dm().conexao()) {}
+PollingIfood::PollingIfood(TCIfood& ifood, std::function<void()> agenda)
+    : m_ifood(ifood), m_agenda(std::move(agenda)), m_gravacao(ifood.dm().conexao()),
+      m_caixa(ifood.dm().conexao(), m_gravacao),
+      m_detalhes(std::make_unique<FilaDetalhes>(
+          ifood, [this](const QString& chave, const std::optional<GravacaoPolling::Documento>& documento) {
+              ChegadaDetalhes(chave, documento);
+          }))
+{}
+
+PollingIfood::~PollingIfood() = default;
 
 bool PollingIfood::cancelado() const
 {
     return m_ifood.ambiente().cancelado();
 }
 
+QString PollingIfood::caminho(const char* recurso) const
+{
+    // The events module's own paths, or the order module's older ones while a shop checks them.
+    const QString base = m_ifood.configuracao().eventosLegado ? QStringLiteral("/order/v1.0/events")
+                                                              : QStringLiteral("/events/v1.0/events");
+    return base + QLatin1String(recurso);
+}
+
+void PollingIfood::registraUmaVez(const QString& mensagem)
+{
+    // Something iFood sends again and again is worth one line, not one per poll.
+    if (m_registrados.size() < 1000 && !m_registrados.contains(mensagem)) {
+        m_registrados.insert(mensagem);
+        registra(mensagem);
+    }
+}
+
+QList<PedidoNovo> PollingIfood::retiraPedidosNovos()
+{
+    auto novos = std::exchange(m_novos, {});
+    std::sort(novos.begin(), novos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<PedidoNovo> pedidos;
+    for (const auto& [ordem, pedido] : novos)
+        pedidos << pedido;
+    return pedidos;
+}
+
+QStringList PollingIfood::gravacoesAguardando() const
+{
+    QStringList pedidos;
+    for (const Espera& e : m_esperas)
+        if (!pedidos.contains(e.orderId))
+            pedidos << e.orderId;
+    return pedidos;
+}
+
 void PollingIfood::ExecutaPolling()
 {
-    m_semRede = false;
     m_tempoEsgotado = 0;
     try {
         Prepara();
-        if (m_ifood.aguardandoLimite())
-            return;
-        m_ifood.VerificaExpiracaoToken();
-        const RespostaHttp resposta = m_ifood.RequisicaoJson("GET", kCaminhoEventos);
-        const QString texto = resposta.sucesso() ? resposta.texto() : QString();
-        // After a database failure the cycle writes nothing more: the next one starts afresh.
-        if (texto.trimmed().isEmpty() || ProcessaEventos(texto))
-            ReprisaPedidos();
+        GravaDetalhes();
+        if (!m_ifood.aguardandoLimite()) {
+            m_ifood.VerificaExpiracaoToken();
+            QList<QPair<QByteArray, QByteArray>> cabecalhos;
+            const QString loja = m_ifood.dm().integracao("if_merchantid");
+            if (textoDeCabecalho(loja))
+                cabecalhos.append({"x-polling-merchants", loja.toLatin1()});
+            else
+                registraUmaVez(QStringLiteral("Loja sem identificador válido; o polling segue sem "
+                                              "x-polling-merchants"));
+            const RespostaHttp resposta = m_ifood.RequisicaoJson("GET", caminho(":polling"), {}, cabecalhos);
+            if (resposta.sucesso()) {
+                m_ultimoPolling = m_ifood.configuracao().agora();
+                if (!resposta.corpo.trimmed().isEmpty())
+                    RecebeLote(resposta.corpo);
+            } else if (resposta.status == 400 || resposta.status == 403) {
+                // A store the token does not cover, or a request iFood no longer takes.
+                registraUmaVez(QStringLiteral("Polling recusado pelo iFood: HTTP %1 %2")
+                                   .arg(resposta.status)
+                                   .arg(resposta.texto().left(300)));
+            }
+        }
+        if (!cancelado())
+            ProcessaCaixa();
+        if (!cancelado())
+            LimpaCaixa();
     } catch (const DbError& e) {
-        registra(e.message(), QStringLiteral("ExecutaPolling"));
+        if (!cancelado())
+            registra(e.message());
     } catch (const std::exception& e) {
-        registra(QString::fromLocal8Bit(e.what()), QStringLiteral("ExecutaPolling"));
+        registra(QString::fromLocal8Bit(e.what()));
     }
+    if (!cancelado())
+        m_detalhes->despacha();
 }
 
 void PollingIfood::Prepara()
@@ -122,8 +157,7 @@ void PollingIfood::Prepara()
             registra(
                 QStringLiteral("Aviso: o banco da empresa usa a codificação %1, não UTF-8; os caracteres "
                                "que ela não tem são gravados em polling como \\uXXXX")
-                    .arg(m_gravacao.codificacao()),
-                QStringLiteral("ExecutaPolling"));
+                    .arg(m_gravacao.codificacao()));
     }
     if (!m_pendentesCarregados)
         CarregaPendentes();
@@ -135,255 +169,196 @@ void PollingIfood::CarregaPendentes()
         QStringLiteral("select orderid from polling where coalesce(btrim(pedido), '') = '' and orderid <> '' "
                        "order by codpolling desc limit :limite"),
         {{QStringLiteral("limite"), kLimitePendentes}});
-    const QDateTime agora = m_ifood.configuracao().agora();
-    while (linhas.next()) {
-        const QString orderId = linhas.value(0).toString();
-        m_reprises.insert(orderId, Reprise{orderId, agora, agora, 0, true});
-    }
+    while (linhas.next())
+        m_detalhes->pede(linhas.value(0).toString(), linhas.value(0).toString(), true);
     m_pendentesCarregados = true;
 }
 
-bool PollingIfood::ProcessaEventos(const QString& texto)
+void PollingIfood::RecebeLote(const QByteArray& corpo)
 {
-    QJsonParseError erro;
-    const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8(), &erro);
-    if (erro.error != QJsonParseError::NoError) {
-        // Nothing in it can be told apart, so nothing is acknowledged: iFood sends it again.
-        registra(QStringLiteral("Resposta de eventos inválida: %1").arg(erro.errorString()),
-                 QStringLiteral("ExecutaPolling"));
-        return true;
+    const LoteEventos lote = LeLoteEventos(corpo);
+    for (const QString& problema : lote.problemas)
+        registraUmaVez(problema);
+    if (!lote.eventos.isEmpty()) {
+        try {
+            m_caixa.guarda(lote.eventos);
+        } catch (const DbError& e) {
+            // Not stored, not acknowledged: iFood delivers the batch again.
+            if (!cancelado())
+                registra(
+                    QStringLiteral("Eventos não guardados; o iFood os entrega de novo: %1").arg(e.message()));
+            return;
+        }
     }
-    if (!documento.isArray()) {
-        registra(QStringLiteral("Resposta de eventos não é uma lista"), QStringLiteral("ExecutaPolling"));
-        m_ifood.RequisicaoJson("POST", kCaminhoConfirmacao, texto.toUtf8());
-        return true;
-    }
-    const QJsonArray eventos = documento.array();
-    QList<bool> confirmar(eventos.size(), false);
-    const QList<EventosPedido> pedidos = Agrupa(eventos, confirmar);
-    const bool bancoOk = GravaPedidos(pedidos, confirmar);
-    QJsonArray confirmados;
-    for (qsizetype i = 0; i < eventos.size(); ++i)
-        if (confirmar[i])
-            confirmados.append(eventos.at(i));
-    if (!confirmados.isEmpty() && !cancelado())
-        ConfirmaEventos(confirmados);
-    return bancoOk;
+    if (!lote.confirmar.isEmpty() && !cancelado())
+        Confirma(lote.confirmar);
 }
 
-QList<PollingIfood::EventosPedido> PollingIfood::Agrupa(const QJsonArray& eventos, QList<bool>& confirmar)
+void PollingIfood::Confirma(const QStringList& ids)
 {
-    // The orders in the order they first appear; their events in array order, so the last one's
-    // codes remain.
-    QList<EventosPedido> pedidos;
-    QHash<QString, qsizetype> posicao;
-    for (qsizetype i = 0; i < eventos.size(); ++i) {
-        const QJsonObject evento = eventos.at(i).toObject();
-        const QJsonValue id = evento.value(QLatin1String("orderId"));
-        if (!id.isString() || id.toString().isEmpty()) {
-            // The one event acknowledged without a row: there is no order to give it one.
-            registra(QStringLiteral("Evento sem orderId descartado: %1").arg(textoJson(eventos.at(i))),
-                     QStringLiteral("ExecutaPolling"));
-            confirmar[i] = true;
-            continue;
-        }
-        const QString chave = m_gravacao.ajusta(QStringLiteral("orderid"), id.toString());
-        auto p = posicao.constFind(chave);
-        if (p == posicao.cend()) {
-            p = posicao.insert(chave, pedidos.size());
-            pedidos.append({id.toString(), chave, {}, {}, {}});
-        }
-        EventosPedido& pedido = pedidos[*p];
-        pedido.eventos << int(i);
-        for (auto [membro, destino] : {std::pair{"code", &pedido.code}, {"fullCode", &pedido.fullCode}}) {
-            const QVariant v = textoOpcional(evento, membro);
-            if (!v.isNull())
-                *destino = v;
-        }
-    }
-    return pedidos;
+    const RespostaHttp resposta =
+        m_ifood.RequisicaoJson("POST", caminho("/acknowledgment"), CorpoConfirmacao(ids));
+    if (resposta.sucesso())
+        m_ultimaConfirmacao = m_ifood.configuracao().agora();
+    else if (!resposta.cancelada)
+        // The events come back with the next poll, are found in the inbox and acknowledged again.
+        registra(QStringLiteral("Confirmação de %1 eventos recusada: %2")
+                     .arg(ids.size())
+                     .arg(resposta.mensagemErro));
 }
 
-bool PollingIfood::GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar)
+void PollingIfood::ProcessaCaixa()
 {
-    bool bancoOk = true;
-    const QDateTime agora = m_ifood.configuracao().agora();
-    QSet<QString> chaves;
-    try {
-        for (const EventosPedido& pedido : pedidos)
-            chaves.insert(pedido.chave);
-        const QHash<QString, bool> completos = m_gravacao.situacao(chaves.values());
-        for (const EventosPedido& pedido : pedidos) {
+    const ConfiguracaoIfood& cfg = m_ifood.configuracao();
+    const QDateTime agora = cfg.agora();
+    QStringList fora;
+    for (auto it = m_esperas.cbegin(); it != m_esperas.cend(); ++it)
+        if (it->proxima > agora)
+            fora << it.key();
+    for (int leitura = 0; leitura < kLeiturasPorCiclo; ++leitura) {
+        const QList<EventoIfood> eventos =
+            m_caixa.pendentes(kPendentesPorLeitura, cfg.tentativasEvento, fora);
+        for (const EventoIfood& evento : eventos) {
             if (cancelado())
-                break;
-            const auto espera = m_gravacoes.constFind(pedido.chave);
-            if (espera != m_gravacoes.cend() && espera->proxima > agora)
-                continue; // its row failed lately: its events wait for their turn
-            const Resultado r = GravaPedido(pedido, completos.value(pedido.chave, false));
-            if (r == Resultado::Parar) {
-                bancoOk = false;
-                break;
-            }
-            if (r == Resultado::Gravado)
-                for (int i : pedido.eventos)
-                    confirmar[i] = true;
+                return;
+            const Resultado r = ProcessaEvento(evento);
+            if (r == Resultado::Parar)
+                return;
+            if (r == Resultado::Falhou)
+                fora << evento.id;
         }
-    } catch (const DbError& e) {
-        if (!cancelado())
-            registra(e.message(), QStringLiteral("ExecutaPolling"));
-        bancoOk = false;
+        if (eventos.size() < kPendentesPorLeitura)
+            return;
     }
-    // A failed row whose events no longer come back has nothing left to write.
-    m_gravacoes.removeIf([&](const auto& it) { return it->proxima <= agora && !chaves.contains(it.key()); });
-    return bancoOk;
 }
 
-PollingIfood::Resultado PollingIfood::GravaPedido(const EventosPedido& pedido, bool completo)
+PollingIfood::Resultado PollingIfood::ProcessaEvento(const EventoIfood& evento)
 {
-    GravacaoPolling::Linha linha{pedido.chave, pedido.code, pedido.fullCode, std::nullopt};
-    std::optional<GravacaoPolling::Documento> detalhes;
-    if (!completo) {
-        detalhes = ObterPedido(pedido.orderId);
-        linha.documento = detalhes ? *detalhes : semDetalhes();
-    }
-    if (cancelado())
-        return Resultado::Parar;
     try {
-        // Only a row the database took is announced, never the event alone.
-        if (m_gravacao.grava(linha) && linha.documento)
-            m_novos.append(pedidoNovo(linha));
+        TransactionScope transacao(m_ifood.dm().conexao());
+        AplicaStatus(evento);
+        m_caixa.processado(evento.id);
+        transacao.commit();
     } catch (const DbError& e) {
-        return FalhaGravacao(pedido.chave, e, false);
+        m_pedir.reset();
+        return FalhaEvento(evento, e);
     }
-    m_gravacoes.remove(pedido.chave);
-    if (detalhes)
-        m_reprises.remove(pedido.chave);
-    else if (!completo)
-        AgendaReprise(pedido.chave, pedido.orderId);
-    return Resultado::Gravado;
+    // What the committed transaction wrote asks for details.
+    if (m_pedir) {
+        if (m_pedir->nova)
+            m_semDocumento.insert(m_pedir->chave, ++m_insercoes);
+        m_detalhes->pede(m_pedir->chave, evento.orderId);
+        m_pedir.reset();
+    }
+    m_esperas.remove(evento.id);
+    return Resultado::Processado;
 }
 
-PollingIfood::Resultado PollingIfood::FalhaGravacao(const QString& chave, const DbError& erro, bool reprise)
+void PollingIfood::AplicaStatus(const EventoIfood& evento)
+{
+    m_pedir.reset();
+    if (evento.orderId.isEmpty()) {
+        registraUmaVez(QStringLiteral("Evento %1 (%2) sem orderId: fica só na caixa de entrada")
+                           .arg(evento.id, evento.code));
+        return;
+    }
+    if (!CodigoDeStatus(evento.code)) {
+        // iFood's own rule: accept codes it adds later, keep processing.
+        if (!CodigoConhecido(evento.code))
+            registraUmaVez(QStringLiteral("Código de evento desconhecido: \"%1\" (%2)")
+                               .arg(evento.code, evento.fullCode));
+        return;
+    }
+    const QString chave = m_gravacao.ajusta(QStringLiteral("orderid"), evento.orderId);
+    const std::optional<GravacaoPolling::Estado> estado = m_gravacao.estado(chave);
+    if (!estado) {
+        const bool nova = m_gravacao.grava({chave, evento.code, evento.fullCode, DocumentoVazio()});
+        m_pedir = Pedir{chave, nova};
+        return;
+    }
+    if (StatusAvanca(estado->code, evento.code))
+        m_gravacao.grava({chave, evento.code, evento.fullCode, std::nullopt});
+    if (!estado->completo)
+        m_pedir = Pedir{chave, false};
+}
+
+PollingIfood::Resultado PollingIfood::FalhaEvento(const EventoIfood& evento, const DbError& erro)
 {
     if (cancelado())
         return Resultado::Parar;
-    registra(QStringLiteral("Pedido %1 não gravado: %2").arg(chave, erro.message()),
-             QStringLiteral("ExecutaPolling"));
-    // The database is away: this order and the rest wait for the next cycle.
+    registra(QStringLiteral("Evento %1 do pedido %2 não processado: %3")
+                 .arg(evento.id, evento.orderId, erro.message()));
+    // The database is away: this event and the rest wait for the next cycle.
     if (erro.connectionLost())
         return Resultado::Parar;
-    if (reprise)
-        AgendaReprise(chave, m_reprises.value(chave).orderId);
-    else
-        AgendaGravacao(chave);
+    int tentativas = 0;
+    try {
+        tentativas = m_caixa.falhou(evento.id, erro.message());
+    } catch (const DbError& e) {
+        registra(e.message());
+        return Resultado::Parar;
+    }
+    const ConfiguracaoIfood& cfg = m_ifood.configuracao();
+    if (tentativas >= cfg.tentativasEvento) {
+        m_esperas.remove(evento.id);
+        registra(QStringLiteral("Evento %1 do pedido %2 sem novas tentativas depois de %3; fica na caixa de "
+                                "entrada com o erro")
+                     .arg(evento.id, evento.orderId)
+                     .arg(tentativas));
+    } else {
+        // Growing waits, as the details: the first, then doubling, never past the window.
+        const qint64 teto = std::max(cfg.esperaPedidoMs, cfg.janelaPedidoMs);
+        qint64 espera = cfg.esperaPedidoMs;
+        for (int i = 1; i < tentativas && espera < teto; ++i)
+            espera *= 2;
+        m_esperas.insert(evento.id, Espera{evento.orderId, cfg.agora().addMSecs(std::min(espera, teto))});
+    }
     if (tempoEsgotado(erro) && ++m_tempoEsgotado >= kTemposEsgotadosPorCiclo)
         return Resultado::Parar;
     return Resultado::Falhou;
 }
 
-std::optional<GravacaoPolling::Documento> PollingIfood::ObterPedido(const QString& orderId)
+void PollingIfood::ChegadaDetalhes(const QString& chave,
+                                   const std::optional<GravacaoPolling::Documento>& documento)
 {
-    // After a request of this cycle got no answer at all, the others would only wait as long.
-    if (m_semRede)
-        return std::nullopt;
-    m_ifood.VerificaExpiracaoToken();
-    const RespostaHttp resposta =
-        m_ifood.RequisicaoJson("GET", kCaminhoPedido + QString::fromLatin1(QUrl::toPercentEncoding(orderId)));
-    if (resposta.status == 0)
-        m_semRede = true;
-    if (!resposta.sucesso())
-        return std::nullopt;
-    const QString texto = resposta.texto();
-    QJsonParseError erro;
-    const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8(), &erro);
-    if (!documento.isObject()) {
-        registra(QStringLiteral("Pedido %1 ilegível: %2")
-                     .arg(orderId, erro.error != QJsonParseError::NoError
-                                       ? erro.errorString()
-                                       : QStringLiteral("não é um objeto JSON")),
-                 QStringLiteral("ObterPedido"));
-        return std::nullopt;
-    }
-    QString recusa;
-    if (const std::optional<TiPedido> pedido = TiPedido::fromJson(documento.object(), &recusa))
-        return GravacaoPolling::Documento{texto, TextoTipoPedido(pedido->OrderType()), pedido->DisplayId(),
-                                          pedido->CreatedAt()};
-    // Fetching it again would bring the same document: it is kept as it came.
-    registra(QStringLiteral("Pedido %1 gravado como veio, fora do modelo: %2").arg(orderId, recusa),
-             QStringLiteral("ObterPedido"));
-    return documentoRecusado(texto, documento.object());
+    m_chegados.append({chave, documento});
+    if (m_agenda)
+        m_agenda();
 }
 
-void PollingIfood::AgendaReprise(const QString& chave, const QString& orderId)
+void PollingIfood::GravaDetalhes()
 {
-    const ConfiguracaoIfood& cfg = m_ifood.configuracao();
-    const QDateTime agora = cfg.agora();
-    auto it = m_reprises.find(chave);
-    if (it == m_reprises.end()) {
-        m_reprises.insert(
-            chave, Reprise{orderId, agora, agora.addMSecs(cfg.esperaPedidoMs), cfg.esperaPedidoMs, false});
-        return;
-    }
-    if (it->unica || it->primeiraFalha.msecsTo(agora) >= cfg.janelaPedidoMs) {
-        registra(QStringLiteral("Pedido %1 sem detalhes; tentado de novo no próximo evento").arg(chave),
-                 QStringLiteral("ObterPedido"));
-        m_reprises.erase(it);
-        return;
-    }
-    it->esperaMs = std::max<qint64>(it->esperaMs * 2, cfg.esperaPedidoMs);
-    it->proxima = agora.addMSecs(it->esperaMs);
-}
-
-void PollingIfood::AgendaGravacao(const QString& chave)
-{
-    // The same growing waits as the details; the events cannot be dropped, so past the window the
-    // wait stops growing instead of giving up.
-    const ConfiguracaoIfood& cfg = m_ifood.configuracao();
-    const QDateTime agora = cfg.agora();
-    auto it = m_gravacoes.find(chave);
-    if (it == m_gravacoes.end())
-        it = m_gravacoes.insert(chave, Reprise{chave, agora, agora, 0, false});
-    it->esperaMs = std::clamp<qint64>(it->esperaMs * 2, cfg.esperaPedidoMs,
-                                      std::max(cfg.esperaPedidoMs, cfg.janelaPedidoMs));
-    it->proxima = agora.addMSecs(it->esperaMs);
-}
-
-void PollingIfood::ReprisaPedidos()
-{
-    // The orders due, the longest waiting first, so one that keeps failing cannot keep others out.
-    std::vector<std::tuple<QDateTime, QDateTime, QString>> devidos;
-    const QDateTime agora = m_ifood.configuracao().agora();
-    for (auto it = m_reprises.cbegin(); it != m_reprises.cend(); ++it)
-        if (it->proxima <= agora)
-            devidos.emplace_back(it->proxima, it->primeiraFalha, it.key());
-    std::sort(devidos.begin(), devidos.end());
-    if (devidos.size() > size_t(kReprisesPorCiclo))
-        devidos.resize(size_t(kReprisesPorCiclo));
-    for (const auto& devido : devidos) {
-        const QString& chave = std::get<2>(devido);
-        if (cancelado() || m_ifood.aguardandoLimite() || m_semRede)
-            return;
-        const std::optional<GravacaoPolling::Documento> detalhes =
-            ObterPedido(m_reprises.value(chave).orderId);
-        if (!detalhes) {
-            AgendaReprise(chave, m_reprises.value(chave).orderId);
-            continue;
-        }
+    const auto chegados = std::exchange(m_chegados, {});
+    for (const auto& [chave, documento] : chegados) {
         if (cancelado())
             return;
-        try {
-            m_gravacao.completa(chave, *detalhes);
-        } catch (const DbError& e) {
-            if (FalhaGravacao(chave, e, true) == Resultado::Parar)
-                return;
+        if (!documento) {
+            m_detalhes->reagenda(chave);
             continue;
         }
-        m_reprises.remove(chave);
+        try {
+            if (m_gravacao.completa(chave, *documento) && m_semDocumento.contains(chave)) {
+                if (m_novos.isEmpty())
+                    m_primeiroNovo.start();
+                m_novos.append({m_semDocumento.take(chave), pedidoNovo(chave, *documento)});
+            }
+            m_detalhes->conclui(chave);
+        } catch (const DbError& e) {
+            if (!cancelado())
+                registra(QStringLiteral("Detalhes do pedido %1 não gravados: %2").arg(chave, e.message()),
+                         QStringLiteral("ObterPedido"));
+            m_detalhes->reagenda(chave);
+        }
     }
+    if (!cancelado())
+        m_detalhes->despacha();
 }
 
-void PollingIfood::ConfirmaEventos(const QJsonArray& eventos)
+void PollingIfood::LimpaCaixa()
 {
-    m_ifood.RequisicaoJson("POST", kCaminhoConfirmacao,
-                           QJsonDocument(eventos).toJson(QJsonDocument::Compact));
+    const QDateTime agora = m_ifood.configuracao().agora();
+    if (m_ultimaLimpeza.isValid() && m_ultimaLimpeza.msecsTo(agora) < kIntervaloLimpezaMs)
+        return;
+    m_caixa.limpa(m_ifood.configuracao().diasCaixaEventos);
+    m_ultimaLimpeza = agora;
 }

@@ -1,87 +1,105 @@
 #pragma once
 
+#include "ifood/CaixaEventos.h"
+#include "ifood/FilaDetalhes.h"
 #include "ifood/GravacaoPolling.h"
 #include "ifood/IntegracaoIfood.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
-#include <QJsonArray>
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class DbError;
 class TCIfood;
 
-// The event polling of the worker thread. A cycle stores first and acknowledges after: it
-// writes the `polling` row of each order in the batch, one statement per order, then
-// acknowledges exactly the events whose row was written, plus those without an order, which can
-// never have one; every other event comes back. Order details that cannot be fetched yet, and
-// rows that cannot be written yet, are tried again at growing intervals.
+// The event polling of the worker thread, as iFood certifies it. A cycle polls, stores the whole
+// batch in the event inbox (ifood_evento) and acknowledges every event of it at once, in one
+// request; only when the inbox cannot be written is nothing acknowledged. Then it processes the
+// inbox: pending events in createdAt order, each in its own transaction with its `polling` row,
+// whose status only moves forward. An event that fails is tried again at growing waits, up to
+// its limit of tries. Order details are fetched apart (FilaDetalhes) and stored as they arrive.
 class PollingIfood
 {
 public:
-    explicit PollingIfood(TCIfood& ifood);
+    // `agenda` queues the storing of details that arrived (the worker's job queue); without one,
+    // GravaDetalhes must be called by the owner.
+    explicit PollingIfood(TCIfood& ifood, std::function<void()> agenda = {});
+    ~PollingIfood();
 
     // One cycle. Never raises.
     void ExecutaPolling();
-    // Posts the given events back as the acknowledgement. Failures are ignored: the events come
-    // back and their rows are written again, to the same effect.
-    void ConfirmaEventos(const QJsonArray& eventos);
+    // Stores the order details that arrived since the last call. Never raises.
+    void GravaDetalhes();
 
-    // The order's JSON and the columns read from it; nullopt when the details cannot be had yet
-    // (a failed request, or an answer that is not a JSON object).
-    std::optional<GravacaoPolling::Documento> ObterPedido(const QString& orderId);
+    // The orders whose rows the details stored since the last call completed for the first time
+    // (rows this run inserted), and forgets them.
+    // In the order their rows were inserted.
+    QList<PedidoNovo> retiraPedidosNovos();
+    // How long the oldest of them has waited to be announced, in ms; -1 when there is none.
+    qint64 esperaPedidosNovosMs() const { return m_novos.isEmpty() ? -1 : m_primeiroNovo.elapsed(); }
 
-    // The orders whose rows the cycles since the last call inserted, and forgets them.
-    QList<PedidoNovo> retiraPedidosNovos() { return std::exchange(m_novos, {}); }
+    // Orders whose details are still wanted.
+    QStringList pedidosAguardando() const { return m_detalhes->aguardando(); }
+    // Details requests on their way.
+    int detalhesEmCurso() const { return m_detalhes->emCurso(); }
+    // Orders with an event that failed and waits for its next try.
+    QStringList gravacoesAguardando() const;
 
-    // Orders whose row waits for another details request.
-    QStringList pedidosAguardando() const { return m_reprises.keys(); }
-    // Orders whose row could not be written; their events wait unacknowledged.
-    QStringList gravacoesAguardando() const { return m_gravacoes.keys(); }
+    // When this run last polled successfully and last had its acknowledgement accepted.
+    const QDateTime& ultimoPolling() const { return m_ultimoPolling; }
+    const QDateTime& ultimaConfirmacao() const { return m_ultimaConfirmacao; }
 
 private:
-    struct Reprise
+    struct Espera
     {
-        QString orderId; // as iFood knows it
-        QDateTime primeiraFalha;
+        QString orderId;
         QDateTime proxima;
-        qint64 esperaMs = 0;
-        bool unica = false; // left from before the restart: one more try only
     };
-    // The events of one order in a batch: its row is written once, with the last codes.
-    struct EventosPedido
-    {
-        QString orderId; // as iFood knows it
-        QString chave;   // as the table holds it
-        QList<int> eventos;
-        QVariant code, fullCode;
-    };
-    enum class Resultado { Gravado, Falhou, Parar };
+    enum class Resultado { Processado, Falhou, Parar };
 
     void Prepara();
     void CarregaPendentes();
-    // False when the database stopped the writing.
-    bool ProcessaEventos(const QString& texto);
-    // The batch's events by order; those without an order are marked for acknowledgement.
-    QList<EventosPedido> Agrupa(const QJsonArray& eventos, QList<bool>& confirmar);
-    // Writes each order's row and marks its events for acknowledgement. False when the database
-    // stopped the writing.
-    bool GravaPedidos(const QList<EventosPedido>& pedidos, QList<bool>& confirmar);
-    Resultado GravaPedido(const EventosPedido& pedido, bool completo);
-    Resultado FalhaGravacao(const QString& chave, const DbError& erro, bool reprise);
-    void ReprisaPedidos();
-    void AgendaReprise(const QString& chave, const QString& orderId);
-    void AgendaGravacao(const QString& chave);
+    void RecebeLote(const QByteArray& corpo);
+    void Confirma(const QStringList& ids);
+    void ProcessaCaixa();
+    Resultado ProcessaEvento(const EventoIfood& evento);
+    // Writes the event's `polling` row, if it has one to write; notes in m_pedir the details it
+    // asks for once committed.
+    void AplicaStatus(const EventoIfood& evento);
+    Resultado FalhaEvento(const EventoIfood& evento, const DbError& erro);
+    void ChegadaDetalhes(const QString& chave, const std::optional<GravacaoPolling::Documento>& documento);
+    void LimpaCaixa();
+    void registraUmaVez(const QString& mensagem);
+    QString caminho(const char* recurso) const;
     bool cancelado() const;
 
     TCIfood& m_ifood;
+    std::function<void()> m_agenda;
     GravacaoPolling m_gravacao;
-    QHash<QString, Reprise> m_reprises;  // details to fetch again, by the table's orderid
-    QHash<QString, Reprise> m_gravacoes; // rows to write again, by the table's orderid
-    QList<PedidoNovo> m_novos;           // inserted, not yet announced
+    CaixaEventos m_caixa;
+    std::unique_ptr<FilaDetalhes> m_detalhes;
+    QList<std::pair<QString, std::optional<GravacaoPolling::Documento>>> m_chegados; // not stored yet
+    struct Pedir
+    {
+        QString chave;
+        bool nova = false; // the row was inserted
+    };
+    std::optional<Pedir> m_pedir;
+    QHash<QString, Espera> m_esperas;      // failed events by id, until their next try
+    QHash<QString, qint64> m_semDocumento; // rows this run inserted that lack their document, in order
+    qint64 m_insercoes = 0;
+    QSet<QString> m_registrados;                  // problems already logged in this run
+    QList<std::pair<qint64, PedidoNovo>> m_novos; // completed, not yet announced
+    QElapsedTimer m_primeiroNovo;
+    QDateTime m_ultimaLimpeza;
+    QDateTime m_ultimoPolling;
+    QDateTime m_ultimaConfirmacao;
     bool m_pendentesCarregados = false;
-    bool m_semRede = false;  // a request of this cycle got no answer (time-out, network)
     int m_tempoEsgotado = 0; // statements of this cycle ended by the lock or statement time-out
 };

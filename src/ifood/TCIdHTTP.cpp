@@ -7,7 +7,9 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
+#include <utility>
 
 const char* const kUserAgentIfood =
     "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
@@ -29,55 +31,111 @@ QSslConfiguration configuracaoTls(const QString& caFile)
 
 enum class Limite { Nenhum, Prazo, Tamanho };
 
-// Runs a local loop until `reply` ends, collecting its body into `corpo`. The idle time-out is
-// the request's own; this adds the total deadline (a peer trickling one byte at a time never
-// trips the idle one) and the size cap, checked as the bytes arrive so that an endless answer
-// is never held.
-Limite aguardaResposta(QNetworkReply& reply, AmbienteHttp& ambiente, QByteArray& corpo)
+// One request on its way: collects the body, adds the total deadline to the request's own idle
+// time-out (a peer trickling one byte at a time never trips the idle one) and checks the size cap
+// as the bytes arrive, so that an endless answer is never held. Hands its answer over once, then
+// goes. Lives on the thread of the network manager, which owns it.
+class EmCurso : public QObject
 {
-    Limite excedido = Limite::Nenhum;
-    const qint64 limite = ambiente.limiteBytes();
-    QEventLoop espera;
-    const auto interrompe = [&](Limite motivo) {
-        if (excedido != Limite::Nenhum || reply.isFinished())
-            return;
-        excedido = motivo;
-        reply.abort();
-    };
-    const auto confereTamanho = [&] {
-        bool declarado = false;
-        const qint64 tamanho = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&declarado);
-        if ((declarado && tamanho > limite) || corpo.size() + reply.bytesAvailable() > limite)
-            interrompe(Limite::Tamanho);
-    };
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    QObject::connect(&prazo, &QTimer::timeout, &espera, [&] { interrompe(Limite::Prazo); });
-    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &espera, confereTamanho);
-    QObject::connect(&reply, &QNetworkReply::readyRead, &espera, [&] {
-        confereTamanho();
-        if (excedido == Limite::Nenhum)
-            corpo += reply.readAll();
-    });
-    QObject::connect(&reply, &QNetworkReply::downloadProgress, &espera, [&](qint64 recebidos, qint64 total) {
-        if (recebidos > limite || total > limite)
-            interrompe(Limite::Tamanho);
-    });
-    QObject::connect(&reply, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    QObject::connect(&ambiente, &AmbienteHttp::cancelamento, &reply, &QNetworkReply::abort);
-    if (!reply.isFinished()) {
-        prazo.start(ambiente.prazoMs());
-        espera.exec();
+public:
+    EmCurso(QNetworkReply* reply, AmbienteHttp& ambiente, std::function<void(const RespostaHttp&)> fim)
+        : QObject(&ambiente), m_reply(reply), m_ambiente(ambiente), m_fim(std::move(fim))
+    {
+        m_reply->setParent(this);
+        m_prazo.setSingleShot(true);
+        connect(&m_prazo, &QTimer::timeout, this, [this] { interrompe(Limite::Prazo); });
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &EmCurso::confereTamanho);
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            confereTamanho();
+            if (m_excedido == Limite::Nenhum)
+                m_corpo += m_reply->readAll();
+        });
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 recebidos, qint64 total) {
+            if (recebidos > m_ambiente.limiteBytes() || total > m_ambiente.limiteBytes())
+                interrompe(Limite::Tamanho);
+        });
+        connect(m_reply, &QNetworkReply::finished, this, &EmCurso::termina);
+        connect(&ambiente, &AmbienteHttp::cancelamento, m_reply, &QNetworkReply::abort);
+        if (m_reply->isFinished())
+            QMetaObject::invokeMethod(this, &EmCurso::termina, Qt::QueuedConnection);
+        else
+            m_prazo.start(ambiente.prazoMs());
     }
-    // The thread's end leaves every local loop at once, the answer still pending.
-    if (!reply.isFinished())
-        reply.abort();
-    if (excedido == Limite::Nenhum && reply.isOpen())
-        corpo += reply.readAll();
-    if (excedido == Limite::Nenhum && corpo.size() > limite)
-        excedido = Limite::Tamanho;
-    return excedido;
-}
+
+    // Ends it now: the answer so far, or an abort (a thread that ends leaves its loops at once).
+    void encerra()
+    {
+        if (!m_reply->isFinished())
+            m_reply->abort();
+        termina();
+    }
+
+private:
+    void interrompe(Limite motivo)
+    {
+        if (m_excedido != Limite::Nenhum || m_reply->isFinished())
+            return;
+        m_excedido = motivo;
+        m_reply->abort();
+    }
+
+    void confereTamanho()
+    {
+        const qint64 limite = m_ambiente.limiteBytes();
+        bool declarado = false;
+        const qint64 tamanho = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declarado);
+        if ((declarado && tamanho > limite) || m_corpo.size() + m_reply->bytesAvailable() > limite)
+            interrompe(Limite::Tamanho);
+    }
+
+    void termina()
+    {
+        if (!m_fim)
+            return;
+        m_prazo.stop();
+        if (m_excedido == Limite::Nenhum && m_reply->isOpen())
+            m_corpo += m_reply->readAll();
+        if (m_excedido == Limite::Nenhum && m_corpo.size() > m_ambiente.limiteBytes())
+            m_excedido = Limite::Tamanho;
+        const auto fim = std::exchange(m_fim, {});
+        fim(resposta());
+        deleteLater();
+    }
+
+    RespostaHttp resposta()
+    {
+        RespostaHttp r;
+        r.corpo = std::move(m_corpo);
+        r.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.erro = m_reply->error();
+        r.mensagemErro = m_reply->errorString();
+        r.retryAfter = m_reply->rawHeader("Retry-After");
+        if (m_excedido == Limite::Tamanho) {
+            r.excedeuLimite = true;
+            r.corpo = QByteArray();
+            r.erro = QNetworkReply::UnknownContentError;
+            r.mensagemErro =
+                QStringLiteral("Resposta maior que o limite de %1 bytes").arg(m_ambiente.limiteBytes());
+        } else if (m_excedido == Limite::Prazo) {
+            r.tempoEsgotado = true;
+            r.erro = QNetworkReply::TimeoutError;
+            r.mensagemErro = QStringLiteral("Prazo de %1 ms esgotado").arg(m_ambiente.prazoMs());
+        } else {
+            const bool abortada =
+                r.erro == QNetworkReply::OperationCanceledError || r.erro == QNetworkReply::TimeoutError;
+            r.cancelada = abortada && m_ambiente.cancelado();
+            r.tempoEsgotado = abortada && !r.cancelada;
+        }
+        return r;
+    }
+
+    QNetworkReply* m_reply;
+    AmbienteHttp& m_ambiente;
+    std::function<void(const RespostaHttp&)> m_fim;
+    QByteArray m_corpo;
+    Limite m_excedido = Limite::Nenhum;
+    QTimer m_prazo;
+};
 
 bool hostLoopback(const QString& host)
 {
@@ -112,6 +170,13 @@ AmbienteHttp::AmbienteHttp(const ConfiguracaoIfood& configuracao, QObject* paren
       m_limiteBytes(configuracao.limiteRespostaBytes)
 {
     m_rede.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+AmbienteHttp::~AmbienteHttp()
+{
+    // Its only children are the requests on their way.
+    const QObjectList emCurso = children();
+    qDeleteAll(emCurso);
 }
 
 QUrl AmbienteHttp::endereco(const QString& caminho) const
@@ -173,7 +238,7 @@ QByteArray TCIdHTTP::corpoFormulario(const QList<QPair<QString, QString>>& campo
     return corpo;
 }
 
-RespostaHttp TCIdHTTP::executar(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo)
+std::optional<RespostaHttp> TCIdHTTP::recusa(const QUrl& url) const
 {
     RespostaHttp resposta;
     if (m_ambiente.cancelado()) {
@@ -182,7 +247,6 @@ RespostaHttp TCIdHTTP::executar(const QByteArray& metodo, const QString& caminho
         resposta.mensagemErro = QStringLiteral("Integração encerrada");
         return resposta;
     }
-    const QUrl url = m_ambiente.endereco(caminho);
     // The client secret and the tokens never travel in clear text over a network.
     if (!EnderecoHttpAceito(url)) {
         resposta.enderecoRecusado = true;
@@ -190,6 +254,13 @@ RespostaHttp TCIdHTTP::executar(const QByteArray& metodo, const QString& caminho
         resposta.mensagemErro = MensagemEnderecoRecusado(url);
         return resposta;
     }
+    return std::nullopt;
+}
+
+QObject* TCIdHTTP::envia(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo,
+                         std::function<void(const RespostaHttp&)> fim)
+{
+    const QUrl url = m_ambiente.endereco(caminho);
     QNetworkRequest pedido(url);
     pedido.setSslConfiguration(m_ambiente.ssl());
     pedido.setTransferTimeout(m_ambiente.timeoutMs());
@@ -202,31 +273,46 @@ RespostaHttp TCIdHTTP::executar(const QByteArray& metodo, const QString& caminho
         pedido.setRawHeader(nome, valor);
 
     QNetworkAccessManager& rede = m_ambiente.rede();
-    std::unique_ptr<QNetworkReply> reply(metodo == "GET" ? rede.get(pedido) : rede.post(pedido, corpo));
+    QNetworkReply* reply = metodo == "GET" ? rede.get(pedido) : rede.post(pedido, corpo);
     // Without a bound the network thread reads a flood ahead of readyRead, all of it into memory.
     reply->setReadBufferSize(std::min<qint64>(m_ambiente.limiteBytes() + 1, kBufferLeitura));
-    const Limite excedido = aguardaResposta(*reply, m_ambiente, resposta.corpo);
-    resposta.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    resposta.erro = reply->error();
-    resposta.mensagemErro = reply->errorString();
-    resposta.retryAfter = reply->rawHeader("Retry-After");
-    if (excedido == Limite::Tamanho) {
-        resposta.excedeuLimite = true;
-        resposta.corpo = QByteArray();
-        resposta.erro = QNetworkReply::UnknownContentError;
-        resposta.mensagemErro =
-            QStringLiteral("Resposta maior que o limite de %1 bytes").arg(m_ambiente.limiteBytes());
-    } else if (excedido == Limite::Prazo) {
-        resposta.tempoEsgotado = true;
-        resposta.erro = QNetworkReply::TimeoutError;
-        resposta.mensagemErro = QStringLiteral("Prazo de %1 ms esgotado").arg(m_ambiente.prazoMs());
-    } else {
-        const bool abortada = resposta.erro == QNetworkReply::OperationCanceledError ||
-                              resposta.erro == QNetworkReply::TimeoutError;
-        resposta.cancelada = abortada && m_ambiente.cancelado();
-        resposta.tempoEsgotado = abortada && !resposta.cancelada;
-    }
+    return new EmCurso(reply, m_ambiente, std::move(fim));
+}
+
+RespostaHttp TCIdHTTP::executar(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo)
+{
+    if (std::optional<RespostaHttp> recusada = recusa(m_ambiente.endereco(caminho)))
+        return *recusada;
+    RespostaHttp resposta;
+    bool terminada = false;
+    QEventLoop espera;
+    QPointer<QObject> emCurso = envia(metodo, caminho, corpo, [&](const RespostaHttp& r) {
+        resposta = r;
+        terminada = true;
+        espera.quit();
+    });
+    if (!terminada)
+        espera.exec();
+    // The thread's end leaves every local loop at once, the answer still pending.
+    if (!terminada && emCurso)
+        static_cast<EmCurso*>(emCurso.data())->encerra();
     return resposta;
+}
+
+void TCIdHTTP::Inicia(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo,
+                      QObject* contexto, std::function<void(const RespostaHttp&)> fim)
+{
+    QPointer<QObject> destino(contexto);
+    auto entrega = [destino, fim = std::move(fim)](const RespostaHttp& r) {
+        if (destino)
+            fim(r);
+    };
+    if (std::optional<RespostaHttp> recusada = recusa(m_ambiente.endereco(caminho))) {
+        QMetaObject::invokeMethod(
+            contexto, [entrega, r = *recusada] { entrega(r); }, Qt::QueuedConnection);
+        return;
+    }
+    envia(metodo, caminho, corpo, std::move(entrega));
 }
 
 std::unique_ptr<TCIdHTTP> CriaHttpJson(AmbienteHttp& ambiente, const QString& tokenAcesso)

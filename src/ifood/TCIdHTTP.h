@@ -10,7 +10,9 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct ConfiguracaoIfood;
 
@@ -49,6 +51,8 @@ class AmbienteHttp : public QObject
 
 public:
     explicit AmbienteHttp(const ConfiguracaoIfood& configuracao, QObject* parent = nullptr);
+    // Requests still on their way end here, unanswered, before the network manager goes.
+    ~AmbienteHttp() override;
 
     QNetworkAccessManager& rede() { return m_rede; }
     const QSslConfiguration& ssl() const { return m_ssl; }
@@ -82,9 +86,10 @@ private:
 // the server name sent, redirects not followed (a token never travels on), an idle time-out, a
 // total deadline and a cap on the answer's size. Plain http goes only to the loopback.
 //
-// A call blocks its caller in a local event loop until the answer (or the time-out) arrives. That
-// is safe only on the worker thread, whose job queue starts no job while one runs: the loop lets
-// timer ticks and the window's calls queue new jobs, and lets a close cancel this request.
+// Get and Post block their caller in a local event loop until the answer (or the time-out)
+// arrives. That is safe only on the worker thread, whose job queue starts no job while one runs:
+// the loop lets timer ticks, the window's calls and the answers of requests started with Inicia
+// queue new jobs, and lets a close cancel this request.
 class TCIdHTTP
 {
 public:
@@ -97,12 +102,21 @@ public:
 
     RespostaHttp Get(const QString& caminho);
     RespostaHttp Post(const QString& caminho, const QByteArray& corpo);
+    // The same request without waiting: returns at once, and `fim` runs later on this thread
+    // with the answer, unless `contexto` is gone by then. The client may go before the answer.
+    void Inicia(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo, QObject* contexto,
+                std::function<void(const RespostaHttp&)> fim);
 
     // "a=1&b=2" with keys and values percent-encoded, in the order given.
     static QByteArray corpoFormulario(const QList<QPair<QString, QString>>& campos);
 
 private:
     RespostaHttp executar(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo);
+    // The answer of a request that is not sent (the integration closing, an unsafe address).
+    std::optional<RespostaHttp> recusa(const QUrl& url) const;
+    // Sends the request; its answer goes to `fim`. Returns what waits for it.
+    QObject* envia(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo,
+                   std::function<void(const RespostaHttp&)> fim);
 
     AmbienteHttp& m_ambiente;
     QList<QPair<QByteArray, QByteArray>> m_cabecalhos;

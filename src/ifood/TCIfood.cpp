@@ -1,9 +1,9 @@
 #include "ifood/TCIfood.h"
 
 #include "base/uFuncoesUteis.h"
-#include "ifood/JsonLeitura.h"
 #include "ifood/TDMIfood.h"
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/JsonLeitura.h"
+#include "ifood/pedido/TiStatusLoja.h"
 #include "platform/data/DbError.h"
 
 #include <QJsonArray>
@@ -111,6 +111,16 @@ void TCIfood::notaSemResposta(const RespostaHttp& resposta)
                               : resposta.mensagemErro;
 }
 
+void TCIfood::notaLimite(const RespostaHttp& resposta)
+{
+    if (resposta.status != 429)
+        return;
+    const QDateTime agora = m_configuracao.agora();
+    m_ultimo429 = agora;
+    m_esperarAte = agora.addMSecs(EsperaRetryAfter(
+        resposta.retryAfter, agora, m_configuracao.retryAfterPadraoMs, m_configuracao.limiteRetryAfterMs));
+}
+
 RespostaHttp TCIfood::envia(TCIdHTTP& http, const QByteArray& metodo, const QString& caminho,
                             const QByteArray& corpo)
 {
@@ -122,33 +132,59 @@ RespostaHttp TCIfood::envia(TCIdHTTP& http, const QByteArray& metodo, const QStr
         return espera;
     }
     RespostaHttp resposta = metodo == "GET" ? http.Get(caminho) : http.Post(caminho, corpo);
-    if (resposta.status == 429) {
-        const QDateTime agora = m_configuracao.agora();
-        m_esperarAte =
-            agora.addMSecs(EsperaRetryAfter(resposta.retryAfter, agora, m_configuracao.retryAfterPadraoMs,
-                                            m_configuracao.limiteRetryAfterMs));
-    }
+    notaLimite(resposta);
     return resposta;
 }
 
-RespostaHttp TCIfood::RequisicaoJson(const QByteArray& metodo, const QString& caminho,
-                                     const QByteArray& corpo)
+std::optional<RespostaHttp> TCIfood::retida() const
 {
-    if (m_autorizacaoRevogada) {
-        RespostaHttp revogada;
-        revogada.status = 401;
-        revogada.erro = QNetworkReply::AuthenticationRequiredError;
-        revogada.mensagemErro = QStringLiteral("Autorização do iFood revogada");
-        return revogada;
-    }
+    if (!m_autorizacaoRevogada)
+        return std::nullopt;
+    RespostaHttp revogada;
+    revogada.status = 401;
+    revogada.erro = QNetworkReply::AuthenticationRequiredError;
+    revogada.mensagemErro = QStringLiteral("Autorização do iFood revogada");
+    return revogada;
+}
+
+RespostaHttp TCIfood::RequisicaoJson(const QByteArray& metodo, const QString& caminho,
+                                     const QByteArray& corpo,
+                                     const QList<QPair<QByteArray, QByteArray>>& cabecalhos)
+{
+    if (std::optional<RespostaHttp> r = retida())
+        return *r;
     if (!m_detentor)
         RelerToken();
-    RespostaHttp resposta = envia(*CriaHttpJson(), metodo, caminho, corpo);
+    const auto cliente = [&] {
+        std::unique_ptr<TCIdHTTP> http = CriaHttpJson();
+        for (const auto& [nome, valor] : cabecalhos)
+            http->setCabecalho(nome, valor);
+        return http;
+    };
+    RespostaHttp resposta = envia(*cliente(), metodo, caminho, corpo);
     // An access token refused before its time (revoked, or a clock apart) is renewed at once
     // instead of leaving the store without orders until the stored expiry comes near.
     if (resposta.status == 401 && m_detentor && !m_tokenEmAndamento && ObterToken())
-        resposta = envia(*CriaHttpJson(), metodo, caminho, corpo);
+        resposta = envia(*cliente(), metodo, caminho, corpo);
     return resposta;
+}
+
+void TCIfood::RequisicaoJsonAssincrona(const QByteArray& metodo, const QString& caminho, QObject* contexto,
+                                       std::function<void(const RespostaHttp&)> fim)
+{
+    std::optional<RespostaHttp> r = retida();
+    if (!r && aguardandoLimite())
+        r = envia(*CriaHttpJson(), metodo, caminho, {}); // answered here, nothing sent
+    if (r) {
+        QMetaObject::invokeMethod(
+            contexto, [fim, resposta = *r] { fim(resposta); }, Qt::QueuedConnection);
+        return;
+    }
+    // The context outlives this controller's use: the worker deletes it first.
+    CriaHttpJson()->Inicia(metodo, caminho, {}, contexto, [this, fim](const RespostaHttp& resposta) {
+        notaLimite(resposta);
+        fim(resposta);
+    });
 }
 
 std::optional<CodigoUsuario> TCIfood::SolicitaCodigoUsuario()
@@ -297,14 +333,17 @@ void TCIfood::RevogaAutorizacao()
                           {QStringLiteral("if_refreshtoken"), QString()}});
 }
 
-void TCIfood::VerificaExpiracaoToken()
+bool TCIfood::TokenVencendo() const
 {
-    if (!m_detentor)
-        return;
     const QDateTime expira = m_dm.QIntegracao().isActive() && !m_dm.QIntegracao().isEmpty()
                                  ? m_dm.QIntegracao().fieldByName(QStringLiteral("if_expiresin")).asDateTime()
                                  : QDateTime();
-    if (!expira.isValid() || expira < m_configuracao.agora().addSecs(kAntecedenciaToken))
+    return !expira.isValid() || expira < m_configuracao.agora().addSecs(kAntecedenciaToken);
+}
+
+void TCIfood::VerificaExpiracaoToken()
+{
+    if (m_detentor && TokenVencendo())
         ObterToken();
 }
 

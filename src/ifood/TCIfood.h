@@ -4,9 +4,12 @@
 #include "ifood/TCIdHTTP.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -66,6 +69,8 @@ public:
     // Requests a token and stores it (the holder only; false for the others).
     bool ObterToken();
     void VerificaExpiracaoToken();
+    // The stored token is missing or expires within the renewal lead (600 s).
+    bool TokenVencendo() const;
     void ObterLoja(); // throws ErroIfood
 
     QUrl UrlStatusLoja() const;
@@ -82,7 +87,13 @@ public:
     // A Bearer call; a 401 renews the token once and repeats the call with the new one. While
     // a 429 wait lasts, nothing is sent and the answer is a 429 made here.
     RespostaHttp RequisicaoJson(const QByteArray& metodo, const QString& caminho,
-                                const QByteArray& corpo = {});
+                                const QByteArray& corpo = {},
+                                const QList<QPair<QByteArray, QByteArray>>& cabecalhos = {});
+    // The same call without waiting, for requests that must not hold the worker (order details):
+    // `fim` runs later on this thread, unless `contexto` is gone by then. A 401 is not renewed
+    // here: the next call that waits renews the token.
+    void RequisicaoJsonAssincrona(const QByteArray& metodo, const QString& caminho, QObject* contexto,
+                                  std::function<void(const RespostaHttp&)> fim);
     std::unique_ptr<TCIdHTTP> CriaHttpJson();
     std::unique_ptr<TCIdHTTP> CriaHttpForm();
 
@@ -97,6 +108,8 @@ public:
     // A 429 wait is in progress; how much of it is left.
     bool aguardandoLimite() const;
     qint64 esperaLimiteMs() const;
+    // When iFood last answered 429; invalid when it has not in this run.
+    const QDateTime& ultimo429() const { return m_ultimo429; }
 
     TDMIfood& dm() { return m_dm; }
     AmbienteHttp& ambiente() { return m_ambiente; }
@@ -106,6 +119,10 @@ private:
     QString CaminhoStatusLoja() const;
     RespostaHttp envia(TCIdHTTP& http, const QByteArray& metodo, const QString& caminho,
                        const QByteArray& corpo);
+    // The answer made here while a refusal or a 429 wait stands; none when the call may go.
+    std::optional<RespostaHttp> retida() const;
+    // A 429 starts the wait that its Retry-After asks for.
+    void notaLimite(const RespostaHttp& resposta);
     bool SolicitaToken();
     bool RequisitaToken();
     void RelerToken();
@@ -116,6 +133,7 @@ private:
     AmbienteHttp& m_ambiente;
     const ConfiguracaoIfood& m_configuracao;
     QDateTime m_esperarAte; // end of a 429 wait
+    QDateTime m_ultimo429;
     bool m_tokenEmAndamento = false;
     bool m_autorizacaoRevogada = false;
     bool m_semResposta = false;

@@ -11,6 +11,8 @@
 namespace {
 const QString kModulo = QStringLiteral("TDMIfood");
 const QString kTabela = QStringLiteral("integracao");
+// How long stored orders wait for the details of the orders polled with them.
+const qint64 kEsperaAnuncioMs = 2000;
 } // namespace
 
 TrabalhadorIfood::TrabalhadorIfood(const ConnectionSettings& banco, const ConfiguracaoIfood& configuracao,
@@ -26,7 +28,9 @@ void TrabalhadorIfood::preparar()
     m_ambiente = std::make_unique<AmbienteHttp>(m_configuracao);
     m_ambiente->setSinalEncerramento(m_encerrando);
     m_ifood = std::make_unique<TCIfood>(*m_dm, *m_ambiente, m_configuracao);
-    m_polling = std::make_unique<PollingIfood>(*m_ifood);
+    // Details arrive between jobs; storing them is a job of its own.
+    m_polling = std::make_unique<PollingIfood>(
+        *m_ifood, [this] { enfileirar(Tarefa::Detalhes, [this] { executaDetalhes(); }); });
     m_trava = std::make_unique<TravaPolling>(m_dm->conexao());
 
     // The polling timer is one-shot: the next cycle is counted from the end of the last one.
@@ -72,6 +76,11 @@ void TrabalhadorIfood::gravarCodigo(const CodigoUsuario& codigo, const QString& 
         try {
             m_ifood->GravaCodigoAutorizacao(codigo, codigoAutorizacao);
             emit ativacaoTerminada(true);
+            // Activated: the integration starts now, as it would at the next program start.
+            if (m_ifood->IfoodAtivo())
+                iniciar();
+        } catch (const DbError& e) {
+            GravaLogErro(kModulo, kTabela, false, e.message(), QStringLiteral("AtivarIfood"));
         } catch (const ErroIfood& e) {
             GravaLogErro(kModulo, kTabela, true, e.mensagem(), QStringLiteral("AtivarIfood"));
             emit ativacaoTerminada(false);
@@ -152,7 +161,9 @@ void TrabalhadorIfood::executaInicio()
             emit naoAtivado();
             return;
         }
-        if (m_detentor && !m_ifood->ObterToken()) {
+        // A token far from its expiry is used as it is; a refusal shows at the first call.
+        const bool renovar = m_ifood->TokenVencendo() || m_dm->integracao("if_merchantid").isEmpty();
+        if (m_detentor && renovar && !m_ifood->ObterToken()) {
             largaPolling();
             if (encerrando())
                 return;
@@ -165,8 +176,12 @@ void TrabalhadorIfood::executaInicio()
             return;
         }
         m_esperaReinicioMs = m_configuracao.esperaReinicioMs;
-        m_ifood->VerificaExpiracaoToken();
         m_ifood->ObterStatusLoja();
+        if (m_ifood->autorizacaoRevogada()) {
+            largaPolling();
+            emit tokenRecusado();
+            return;
+        }
         emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
         if (encerrando())
             return;
@@ -230,13 +245,32 @@ void TrabalhadorIfood::executaPolling()
         return;
     }
     m_polling->ExecutaPolling();
+    anunciaPedidosNovos();
+    // A refused token stops polling until the next activation.
+    if (!autorizacaoRecusada() && !encerrando())
+        m_tmPolling->start(m_configuracao.intervaloPollingMs);
+    emit pollingConcluido();
+}
+
+void TrabalhadorIfood::executaDetalhes()
+{
+    // Only the holder writes: details that arrive after the lock went are fetched again later.
+    if (!confirmaPolling(false))
+        return;
+    m_polling->GravaDetalhes();
+    anunciaPedidosNovos();
+}
+
+void TrabalhadorIfood::anunciaPedidosNovos()
+{
+    // Orders polled together are announced together: while details are on their way, the ones
+    // stored wait for them, a little.
+    const qint64 espera = m_polling->esperaPedidosNovosMs();
+    if (espera < 0 || (m_polling->detalhesEmCurso() > 0 && espera < kEsperaAnuncioMs))
+        return;
     const QList<PedidoNovo> novos = m_polling->retiraPedidosNovos();
     if (!novos.isEmpty())
         emit pedidosNovos(novos);
-    // A refused token stops polling for the rest of the run.
-    if (!encerrando() && !m_ifood->autorizacaoRevogada())
-        m_tmPolling->start(m_configuracao.intervaloPollingMs);
-    emit pollingConcluido();
 }
 
 void TrabalhadorIfood::executaStatusLoja()
@@ -245,6 +279,23 @@ void TrabalhadorIfood::executaStatusLoja()
     if (m_detentor && !confirmaPolling(false))
         return;
     m_ifood->ObterStatusLoja();
+    autorizacaoRecusada();
+}
+
+bool TrabalhadorIfood::autorizacaoRecusada()
+{
+    if (!m_ifood->autorizacaoRevogada())
+        return false;
+    if (m_detentor) {
+        // At once, so that another computer activated again takes the orders over.
+        GravaLogErro(kModulo, kTabela, false,
+                     QStringLiteral("O iFood recusou a autorização; a trava do polling foi liberada"),
+                     QStringLiteral("TravaPolling"));
+        largaPolling();
+        m_tmPolling->stop();
+        emit tokenRecusado();
+    }
+    return true;
 }
 
 bool TrabalhadorIfood::assumePolling()
@@ -315,6 +366,7 @@ void TrabalhadorIfood::largaPolling()
 
 void TrabalhadorIfood::executaTela()
 {
+    anunciaPedidosNovos();
     try {
         emit statusLoja(MontaStatusLojaTela(m_ifood->LerStatusLoja()));
         m_falhaTela = false;

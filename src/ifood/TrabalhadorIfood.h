@@ -20,7 +20,8 @@ class TDMIfood;
 class TravaPolling;
 
 // The iFood side of the integration, on its own thread: one queue of jobs run one at a time
-// (start, activation halves, polling cycle, store-status fetch, store-status display). Timer
+// (start, activation halves, polling cycle, storing of order details that arrived, store-status
+// fetch, store-status display). Timer
 // ticks and the window's calls only queue jobs; a job of a kind already waiting is not queued
 // twice. Created on the window's thread, then moved to the worker thread before `preparar`.
 // Of the programs running on one company database only the holder of TravaPolling polls: the
@@ -59,7 +60,7 @@ signals:
     void recebePedidos(bool esteComputador);
 
 private:
-    enum class Tarefa { Inicio, Ativacao, Polling, StatusLoja, Tela };
+    enum class Tarefa { Inicio, Ativacao, Polling, Detalhes, StatusLoja, Tela };
     void enfileirar(Tarefa tipo, std::function<void()> trabalho);
     void processar();
     bool encerrando() const;
@@ -69,6 +70,11 @@ private:
     void agendaReinicio();
     void executaAtivacao();
     void executaPolling();
+    void executaDetalhes();
+    // iFood refused the authorization (a token request answered 401): the holder lets the lock go,
+    // stops polling and says so, once. True while the refusal stands.
+    bool autorizacaoRecusada();
+    void anunciaPedidosNovos();
     void executaStatusLoja();
     void executaTela();
 

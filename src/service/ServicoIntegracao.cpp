@@ -112,7 +112,7 @@ private:
         informa(QStringLiteral("Loja: ") + texto);
     }
 
-    // Pending events stay unacknowledged: the next start fetches them again.
+    // Events not yet processed stay in the inbox: the next start processes them.
     void sai(int saida)
     {
         m_integracao.encerrar();

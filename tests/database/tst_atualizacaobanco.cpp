@@ -35,8 +35,8 @@ void TestAtualizacaoBanco::initTestCase()
 void TestAtualizacaoBanco::listHasEveryVersion()
 {
     const TSqlS& lista = m_lista.ListaAtualizacoes();
-    QCOMPARE(lista.Count(), 1501);
-    QCOMPARE(m_scripts.size(), 1501);
+    QCOMPARE(lista.Count(), 1502);
+    QCOMPARE(m_scripts.size(), 1502);
     QCOMPARE(lista.owner(), &m_lista);
     for (int v = 0; v < lista.Count(); ++v)
         QCOMPARE(lista.GetSQLBanco(v).VarsaoBanco(), 0);
@@ -57,7 +57,8 @@ void TestAtualizacaoBanco::itemsAtTheirVersions_data()
     QTest::newRow("iFood") << 1154 << "alter table entrega add column if not exists codpolling integer";
     QTest::newRow("one polling row per order") << 1155 << "create unique index if not exists";
     QTest::newRow("municipalities") << 1200 << "('Alta Floresta D''Oeste', 'RO', 1100015, 'Norte')";
-    QTest::newRow("last") << 1500 << "exibircodalternativoapedidorapido boolean default false";
+    QTest::newRow("company setting") << 1500 << "exibircodalternativoapedidorapido boolean default false";
+    QTest::newRow("iFood event inbox") << 1501 << "create table if not exists ifood_evento";
     QTest::newRow("empty") << 1 << "";
 }
 

@@ -157,14 +157,14 @@ void TestDMAtualizacao::cleanup()
 void TestDMAtualizacao::fullUpdateFromEmptyVersion()
 {
     QCOMPARE(m_resultadoCompleto, ResultadoAtualizacao::Concluido);
-    QCOMPARE(versaoGravada(m_atualizado->settings()), QStringLiteral("1500"));
+    QCOMPARE(versaoGravada(m_atualizado->settings()), QStringLiteral("1501"));
     const Registro& r = m_registroCompleto;
-    QCOMPARE(r.eventos, (QStringList{"mostrar 1501", "fechar"}));
-    QCOMPARE(r.etapas.size(), 1501);
-    QCOMPARE(r.etapas.at(0), qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 0 De : 1500"), 0));
-    QCOMPARE(r.etapas.at(7), qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 7 De : 1500"), 7));
-    QCOMPARE(r.etapas.at(1500),
-             qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 1500 De : 1500"), 1500));
+    QCOMPARE(r.eventos, (QStringList{"mostrar 1502", "fechar"}));
+    QCOMPARE(r.etapas.size(), 1502);
+    QCOMPARE(r.etapas.at(0), qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 0 De : 1501"), 0));
+    QCOMPARE(r.etapas.at(7), qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 7 De : 1501"), 7));
+    QCOMPARE(r.etapas.at(1501),
+             qMakePair(QStringLiteral("Atualizando Banco de Dados Etapa : 1501 De : 1501"), 1501));
     QVERIFY(advisoryLockFree(m_atualizado->settings()));
 
     // Current now: a second call runs nothing and shows nothing.
@@ -362,7 +362,7 @@ void TestDMAtualizacao::replayOnUpdatedDatabaseKeepsData()
     gravaVersao(m_atualizado->settings(), QString());
     TDMAtualizacao dm(m_atualizado->settings());
     QCOMPARE(dm.AtualizarBanco(), ResultadoAtualizacao::Concluido);
-    QCOMPARE(versaoGravada(m_atualizado->settings()), QStringLiteral("1500"));
+    QCOMPARE(versaoGravada(m_atualizado->settings()), QStringLiteral("1501"));
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from cidade")).toInt(), 5571);
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from polling")).toInt(), 1);
 }
@@ -371,7 +371,7 @@ void TestDMAtualizacao::versionsThatRunNothing_data()
 {
     QTest::addColumn<QString>("versao");
     QTest::addColumn<ResultadoAtualizacao>("resultado");
-    QTest::newRow("current") << "1500" << ResultadoAtualizacao::JaAtualizado;
+    QTest::newRow("current") << "1501" << ResultadoAtualizacao::JaAtualizado;
     QTest::newRow("newer build") << "1600" << ResultadoAtualizacao::JaAtualizado;
     QTest::newRow("letters") << "abc" << ResultadoAtualizacao::Falhou;
     QTest::newRow("digits and letters") << "12a" << ResultadoAtualizacao::Falhou;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ifood/TiPedido.h"
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/TiPedido.h"
+#include "ifood/pedido/TiStatusLoja.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

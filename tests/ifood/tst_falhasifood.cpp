@@ -1,7 +1,8 @@
 // A long run through faults: 1,000 orders with their later events, while iFood answers 5xx,
 // hangs past the time-out and cuts order documents in half, and the database drops every
-// session in the middle. At the end every order has one row with its last event's codes and
-// its document, and no event was acknowledged before its row was written.
+// session in the middle. At the end every order has one row with its furthest step and its
+// document, no event was acknowledged before the inbox held it, and iFood never had to
+// acknowledge an event itself (no strike).
 #include "CenarioIfood.h"
 #include "ifood/FrenteTrabalhadorIfood.h"
 
@@ -19,9 +20,10 @@ class TestFalhasIfood : public QObject
 private slots:
     void milPedidosComFalhas()
     {
-        CenarioIfood c;
+        SimulatorSettings simulador = CenarioIfood::configuracaoSimulador();
+        simulador.autoAckDeliveries = 5; // well below iFood's, so a slow acknowledgement shows
+        CenarioIfood c(simulador);
         c.ativa();
-        c.registraEscritas();
         ConfiguracaoIfood cfg = c.configuracao();
         cfg.relogio = {};
         cfg.timeoutHttpMs = 400;
@@ -40,6 +42,9 @@ private slots:
             c.sim().setFaults(op, falhas);
 
         QRandomGenerator sorte(42);
+        // The steps in their order: a row keeps the furthest one its events reached.
+        const QStringList etapas{stageCode(OrderStage::Placed), stageCode(OrderStage::Confirmed),
+                                 stageCode(OrderStage::Dispatched), stageCode(OrderStage::Concluded)};
         QHash<QString, QString> ultimoCodigo;
         QStringList pedidos;
         const OrderStage seguintes[] = {OrderStage::Confirmed, OrderStage::Dispatched, OrderStage::Concluded};
@@ -54,7 +59,8 @@ private slots:
                 const QString id = pedidos.at(sorte.bounded(int(pedidos.size())));
                 const OrderStage etapa = seguintes[sorte.bounded(3)];
                 c.novoEvento(id, etapa);
-                ultimoCodigo[id] = stageCode(etapa);
+                if (etapas.indexOf(stageCode(etapa)) > etapas.indexOf(ultimoCodigo[id]))
+                    ultimoCodigo[id] = stageCode(etapa);
             }
             Faults detalhes = c.sim().faults(Operation::OrderDetails);
             detalhes.malformedNext = 2;
@@ -68,6 +74,10 @@ private slots:
 
         const auto completo = [&] {
             return c.sim().pendingEventIds().isEmpty() &&
+                   c.admin()
+                           .scalar(
+                               QStringLiteral("select count(*) from ifood_evento where processadoem is null"))
+                           .toInt() == 0 &&
                    c.admin()
                            .scalar(QStringLiteral(
                                "select count(*) from polling where coalesce(pedido, '') <> ''"))
@@ -86,6 +96,7 @@ private slots:
                      c.sim().orderDocument(id));
         }
         QCOMPARE(c.confirmacoesForaDeOrdem(), QString());
+        QCOMPARE(c.sim().strikes(), 0);
     }
 };
 

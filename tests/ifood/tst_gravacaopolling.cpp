@@ -73,13 +73,11 @@ class TestGravacaoPolling : public QObject
 
     std::unique_ptr<CenarioIfood> m_cenario;
 
-    // An activated scenario whose `polling` writes are timed, checked after the test against the
-    // acknowledgements.
+    // An activated scenario, its acknowledgements checked after the test against the inbox.
     CenarioIfood& cenario(TestDatabase::Template modelo = TestDatabase::Template::Current)
     {
         m_cenario = std::make_unique<CenarioIfood>(CenarioIfood::configuracaoSimulador(), modelo);
         m_cenario->ativa();
-        m_cenario->registraEscritas();
         return *m_cenario;
     }
 
@@ -195,8 +193,9 @@ private slots:
         QCOMPARE(c.polling().value(id)["code"].toString(), QStringLiteral("CFM"));
     }
 
-    // A row the database refuses (here a trigger of another program) keeps its events waiting
-    // at growing intervals, while the other orders of the batch are stored and acknowledged.
+    // A row the database refuses (here a trigger of another program) keeps its event in the inbox,
+    // tried again at growing intervals, while every event is acknowledged at once and the other
+    // orders of the batch are stored.
     void gravacaoQueFalhaNaoSeguraAsOutras()
     {
         CenarioIfood& c = cenario();
@@ -221,9 +220,14 @@ private slots:
 
         p.ciclo();
         QCOMPARE(c.polling().keys(), QStringList{aceito});
-        QCOMPARE(c.sim().pendingEventIds().size(), 1);
+        QVERIFY(c.sim().pendingEventIds().isEmpty());
         QCOMPARE(p.polling.gravacoesAguardando(), QStringList{recusado});
         QCOMPARE(tentativas(), 1);
+        const QVariantMap naCaixa = c.caixa().value(c.sim().acknowledgedEventIds().constFirst());
+        QCOMPARE(naCaixa["orderid"].toString(), recusado);
+        QVERIFY(naCaixa["processadoem"].isNull());
+        QCOMPARE(naCaixa["tentativas"].toInt(), 1);
+        QVERIFY(naCaixa["erro"].toString().contains(QStringLiteral("pedido recusado")));
         // Waits of 1 s, then 2 s, as a details request that fails.
         p.ciclo();
         QCOMPARE(tentativas(), 1);
@@ -249,7 +253,7 @@ private slots:
     }
 
     // Another session holds an order's row locked: the cycle waits no longer than the lock
-    // time-out, leaves that order's event unacknowledged and stores it once the lock is gone.
+    // time-out, leaves that order's event pending in the inbox and stores it once the lock is gone.
     void linhaPresaPorOutraSessao()
     {
         CenarioIfood& c = cenario();
@@ -265,15 +269,15 @@ private slots:
                               QStringLiteral("select codpolling from polling where orderid = :o for update"),
                               {{"o", preso}});
             p.ciclo();
-            QCOMPARE(c.sim().pendingEventIds().size(), 1);
+            QVERIFY(c.sim().pendingEventIds().isEmpty());
             QCOMPARE(c.polling().value(preso)["code"].toString(), QStringLiteral("PLC"));
             QCOMPARE(c.polling().value(livre)["code"].toString(), QStringLiteral("CFM"));
             QCOMPARE(p.polling.gravacoesAguardando(), QStringList{preso});
         }
         c.avanca(c.configuracao().esperaPedidoMs);
         p.ciclo();
-        QVERIFY(c.sim().pendingEventIds().isEmpty());
         QCOMPARE(c.polling().value(preso)["code"].toString(), QStringLiteral("CFM"));
+        QVERIFY(p.polling.gravacoesAguardando().isEmpty());
     }
 
     // The whole table locked: a cycle gives up after its second time-out instead of waiting on
@@ -288,13 +292,35 @@ private slots:
             OutraSessao outra(c.banco().settings(), QStringLiteral("lock table polling in exclusive mode"));
             p.ciclo();
             QVERIFY(c.polling().isEmpty());
-            QCOMPARE(c.sim().requestCount(Operation::Acknowledgment), 0);
+            QCOMPARE(c.sim().requestCount(Operation::Acknowledgment), 1);
             QCOMPARE(p.polling.gravacoesAguardando().size(), 2);
         }
         c.avanca(c.configuracao().esperaPedidoMs);
         p.ciclo();
         QCOMPARE(c.polling().size(), 3);
         QVERIFY(c.sim().pendingEventIds().isEmpty());
+    }
+
+    // The inbox cannot take the batch (held by another session past the lock time-out): nothing is
+    // acknowledged, and the batch delivered again is stored and acknowledged once it can be.
+    void caixaPresaNaoConfirma()
+    {
+        CenarioIfood& c = cenario();
+        c.configuracao().lockTimeoutMs = 200;
+        PollingNaThread p(c);
+        const QString id = c.novoPedido();
+        {
+            OutraSessao outra(c.banco().settings(),
+                              QStringLiteral("lock table ifood_evento in exclusive mode"));
+            p.ciclo();
+            QCOMPARE(c.sim().requestCount(Operation::Acknowledgment), 0);
+            QCOMPARE(c.sim().pendingEventIds().size(), 1);
+            QVERIFY(c.polling().isEmpty());
+        }
+        p.ciclo();
+        QVERIFY(c.sim().pendingEventIds().isEmpty());
+        QCOMPARE(c.quantasLinhas(id), 1);
+        QVERIFY(c.textoDoLog().contains(QStringLiteral("Eventos não guardados")));
     }
 
     // Whether a write inserted the order's row, which is what announces a new order, with and

@@ -1,6 +1,6 @@
 #include "ApoioIfood.h"
-#include "ifood/TiPedido.h"
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/TiPedido.h"
+#include "ifood/pedido/TiStatusLoja.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -127,6 +127,7 @@ private slots:
             return true;
         });
         QSignalSpy nao(i.get(), &IntegracaoIfood::naoAtivado);
+        QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
         i->iniciar();
         QVERIFY(nao.wait(5000));
         QSignalSpy fim(i.get(), &FrenteTrabalhadorIfood::ativacaoTerminada);
@@ -141,17 +142,12 @@ private slots:
         const QVariantMap linha = c->integracao();
         QVERIFY(!linha["if_accesstoken"].toString().isEmpty());
         QCOMPARE(linha["if_merchantid"].toString(), QStringLiteral("9f1c2a77-5b3e-4d8a-a6f0-2e4b7c913d55"));
-        // No polling in this run.
-        QTest::qWait(300);
-        QCOMPARE(c->sim().requestCount(Operation::Polling), 0);
-        i.reset();
-
-        // The next start runs.
-        auto depois = integracao();
-        QSignalSpy rodando(depois.get(), &IntegracaoIfood::emExecucao);
-        depois->iniciar();
-        QVERIFY(rodando.wait(5000));
+        // The integration starts at once: status shown, polling.
+        QVERIFY(aguarda([&] { return rodando.size() == 1; }));
         QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::Polling) >= 2; }));
+        QVERIFY(c->sim().requestCount(Operation::StoreStatus) >= 1);
+        const QString id = c->novoPedido();
+        QVERIFY(aguarda([&] { return c->quantasLinhas(id) == 1; }));
     }
 
     void ativacaoCanceladaOuEmBranco_data()
@@ -198,9 +194,20 @@ private slots:
         QCOMPARE(dialogos.alertTexts(), QStringList{QStringLiteral("Erro ao Ativar API")});
     }
 
+    // A refusal at the start: by the renewal of a token near its expiry, or by the first call's
+    // 401 and the one renewal it brings.
+    void tokenRecusadoNaPartida_data()
+    {
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::newRow("vencendo: renovação recusada") << 5 << QStringList{"token"};
+        QTest::newRow("válido: 401 e renovação recusada") << 360 << QStringList{"storeStatus", "token"};
+    }
     void tokenRecusadoNaPartida()
     {
-        c->ativa();
+        QFETCH(int, minutos);
+        QFETCH(QStringList, pedidos);
+        c->ativa(kLoja, QDateTime::currentDateTime().addSecs(minutos * 60));
         c->sim().revokeAuthorization();
         auto i = integracao();
         QSignalSpy recusado(i.get(), &IntegracaoIfood::tokenRecusado);
@@ -209,8 +216,33 @@ private slots:
         QVERIFY(recusado.wait(5000));
         QTest::qWait(300);
         QCOMPARE(rodando.size(), 0);
-        QCOMPARE(c->sim().requests().size(), 1); // the refused token request, and nothing after
+        QStringList feitos; // the refused requests, and nothing after
+        for (const RecordedRequest& r : c->sim().requests())
+            feitos << operationName(r.operation);
+        QCOMPARE(feitos, pedidos);
         QCOMPARE(c->integracao()["if_accesstoken"].toString(), QString());
+    }
+
+    // The token is renewed at the start only when it expires within 10 minutes.
+    void renovaNaPartidaSoPertoDoFim_data()
+    {
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<int>("renovacoes");
+        QTest::newRow("6 horas") << 360 << 0;
+        QTest::newRow("11 minutos") << 11 << 0;
+        QTest::newRow("9 minutos") << 9 << 1;
+    }
+    void renovaNaPartidaSoPertoDoFim()
+    {
+        QFETCH(int, minutos);
+        QFETCH(int, renovacoes);
+        c->ativa(kLoja, QDateTime::currentDateTime().addSecs(minutos * 60));
+        auto i = integracao();
+        QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
+        i->iniciar();
+        QVERIFY(rodando.wait(5000));
+        QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::Polling) >= 2; }));
+        QCOMPARE(c->sim().requestCount(Operation::Token), renovacoes);
     }
 
     // A shop computer that starts before its network: the start waits for iFood at growing
@@ -227,8 +259,8 @@ private slots:
     {
         QFETCH(QString, falha);
         QFETCH(Faults, falhas);
-        ScriptedDialogs dialogos; // any alert fails the test
-        c->ativa();
+        ScriptedDialogs dialogos;                                  // any alert fails the test
+        c->ativa(kLoja, QDateTime::currentDateTime().addSecs(60)); // renewed at the start
         const QStringList guardada = autorizacao();
         c->configuracao().timeoutHttpMs = 300;
         c->configuracao().limiteRespostaBytes = 1024 * 1024;
@@ -331,11 +363,14 @@ private slots:
 
     // Once iFood refused the token, the program sends nothing more: no token request with an
     // empty code, no polling, no store status.
+    // The holder also lets the polling lock go at once and says so, so that another computer
+    // activated again takes the orders over.
     void revogadoDuranteAExecucaoSilencia()
     {
-        c->ativa();
+        c->ativa(kLoja);
         auto i = integracao();
         QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
+        QSignalSpy recusado(i.get(), &IntegracaoIfood::tokenRecusado);
         QSignalSpy ciclos(i.get(), &FrenteTrabalhadorIfood::pollingConcluido);
         i->iniciar();
         QVERIFY(rodando.wait(5000));
@@ -352,6 +387,10 @@ private slots:
         QCOMPARE(c->sim().requestCount(Operation::Token), 1);
         QCOMPARE(c->sim().requests(Operation::Token).constFirst().status, 401);
         QCOMPARE(c->integracao()["if_authorizationcode"].toString(), QString());
+        QCOMPARE(recusado.size(), 1);
+        Connection outroPrograma(c->banco().settings());
+        TravaPolling trava(outroPrograma);
+        QVERIFY(trava.tenta(kLoja));
     }
 
     void janelaNaoEsperaOIfood()
@@ -502,6 +541,9 @@ private slots:
     {
         c->ativa(kLoja);
         c->configuracao().tentativaPollingMs = 100;
+        // The other program's first chance lasts one polling interval: long enough for this
+        // test's statements on a loaded machine.
+        c->configuracao().intervaloPollingMs = 1000;
         auto i = integracao();
         QSignalSpy papel(i.get(), &IntegracaoIfood::recebePedidos);
         QSignalSpy ciclos(i.get(), &FrenteTrabalhadorIfood::pollingConcluido);
@@ -509,13 +551,14 @@ private slots:
         QVERIFY(aguarda([&] { return ciclos.size() >= 2; }));
         QCOMPARE(papel.size(), 1);
         QCOMPARE(papel.first().first().toBool(), true);
+        Connection outroPrograma(c->banco().settings());
+        outroPrograma.open();
         const QVariant sessao = c->admin().scalar(
             QStringLiteral("select pid from pg_stat_activity where datname = :b and application_name = :a"),
             {{"b", c->banco().name()}, {"a", QStringLiteral("QuorvaneIntegracao-ifood")}});
         QVERIFY(c->admin()
                     .scalar(QStringLiteral("select pg_terminate_backend(:p, 10000)"), {{"p", sessao}})
                     .toBool());
-        Connection outroPrograma(c->banco().settings());
         TravaPolling trava(outroPrograma);
         QVERIFY(trava.tenta(kLoja));
         QVERIFY(aguarda([&] { return papel.size() == 2; }));
@@ -530,7 +573,35 @@ private slots:
         QVERIFY(c->textoDoLog().contains(QStringLiteral("a trava do polling")));
     }
 
-    void encerrarNoMeioDoCicloNaoConfirma()
+    // Order details that hang never hold the polls: the batch is acknowledged at once and polls
+    // keep coming while the details request waits; the details come on a later try.
+    void detalhesParadosNaoAtrasamOPolling()
+    {
+        c->ativa();
+        c->configuracao().timeoutHttpMs = 4000;
+        c->configuracao().prazoHttpMs = 4000;
+        Faults parado;
+        parado.hangNext = 2;
+        c->sim().setFaults(Operation::OrderDetails, parado);
+        const QString id = c->novoPedido();
+        auto i = integracao();
+        QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
+        i->iniciar();
+        QVERIFY(rodando.wait(5000));
+        QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::OrderDetails) == 1; }));
+        const int antes = c->sim().requestCount(Operation::Polling);
+        QVERIFY(aguarda([&] {
+            return c->sim().pendingEventIds().isEmpty() &&
+                   c->sim().requestCount(Operation::Polling) >= antes + 5;
+        }));
+        QCOMPARE(c->sim().requests(Operation::OrderDetails).first().status, 0); // still hanging
+        QVERIFY(aguarda([&] { return !c->polling().value(id)["pedido"].toString().isEmpty(); }, 30000));
+        QCOMPARE(c->sim().requestCount(Operation::OrderDetails), 3);
+    }
+
+    // Closing while details are on their way: what was polled is stored and acknowledged already,
+    // and the close does not wait for the details.
+    void encerrarComDetalhesPendentes()
     {
         c->ativa();
         const QStringList ids{c->novoPedido(), c->novoPedido()};
@@ -541,11 +612,12 @@ private slots:
         QSignalSpy rodando(i.get(), &IntegracaoIfood::emExecucao);
         i->iniciar();
         QVERIFY(rodando.wait(5000));
-        QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::OrderDetails) >= 1; }));
+        QVERIFY(aguarda([&] { return c->sim().requestCount(Operation::OrderDetails) >= 2; }));
         i->encerrar();
-        QCOMPARE(c->sim().requestCount(Operation::Acknowledgment), 0);
-        QCOMPARE(c->sim().pendingEventIds().size(), 2);
-        QVERIFY(c->polling().isEmpty());
+        QCOMPARE(c->sim().requestCount(Operation::Acknowledgment), 1);
+        QVERIFY(c->sim().pendingEventIds().isEmpty());
+        for (const QString& id : ids)
+            QCOMPARE(c->polling().value(id)["pedido"].toString(), QString());
     }
 };
 

@@ -1,5 +1,5 @@
 #include "ApoioIfood.h"
-#include "ifood/LerDataIso.h"
+#include "ifood/pedido/LerDataIso.h"
 
 #include <QTest>
 

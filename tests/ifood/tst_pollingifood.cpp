@@ -1,12 +1,13 @@
-// Polling cycles against the simulator and the real database, run on the test's thread: rows
-// written first, events acknowledged after, order details fetched again when they failed.
+// Polling cycles against the simulator and the real database, run on the test's thread: every
+// event stored in the inbox and acknowledged at once, `polling` rows written from the inbox with a
+// status that only moves forward, order details fetched apart and again when they failed.
 #include "ApoioIfood.h"
 #include "CenarioIfood.h"
-#include "ifood/LerDataIso.h"
 #include "ifood/PollingIfood.h"
 #include "ifood/TCIdHTTP.h"
 #include "ifood/TCIfood.h"
 #include "ifood/TDMIfood.h"
+#include "ifood/pedido/LerDataIso.h"
 #include "platform/data/DbError.h"
 
 #include <QJsonArray>
@@ -62,7 +63,6 @@ private slots:
     {
         c = std::make_unique<CenarioIfood>();
         c->ativa();
-        c->registraEscritas();
         p = std::make_unique<PollingNaThread>(*c);
         polling = &p->polling;
     }
@@ -119,6 +119,139 @@ private slots:
         QCOMPARE(depois, antes);
     }
 
+    // The row's status follows the order's steps whatever order its events come in: a table of
+    // event sequences. "CODE@s" is an event created s seconds after the start, in the batch in the
+    // order listed; "|" ends a batch with a cycle; "+N" delivers the Nth event (from 0) again.
+    void statusSoAvanca_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("em ordem") << "PLC@0 CFM@1 SPS@2 RTP@3 DSP@4"
+                                  << "DSP";
+        QTest::newRow("fora de ordem no lote") << "DSP@4 PLC@0 CFM@1"
+                                               << "DSP";
+        QTest::newRow("anterior em outro lote") << "PLC@0 CFM@1 | PLC@0"
+                                                << "CFM";
+        QTest::newRow("repetido pelo id") << "PLC@0 CFM@1 +0"
+                                          << "CFM";
+        QTest::newRow("reentregue depois de confirmado") << "PLC@0 CFM@1 | +0"
+                                                         << "CFM";
+        QTest::newRow("CAN e depois um CFM atrasado") << "PLC@0 CAN@2 | CFM@1"
+                                                      << "CAN";
+        QTest::newRow("CAN antes do preparo") << "PLC@0 CFM@1 CAN@5"
+                                              << "CAN";
+        QTest::newRow("CON é final") << "PLC@0 CON@3 | CAN@4"
+                                     << "CON";
+        QTest::newRow("SPE e RTP são a mesma etapa") << "PLC@0 RTP@2 SPE@3"
+                                                     << "RTP";
+        QTest::newRow("HSD num pedido confirmado") << "PLC@0 CFM@1 HSD@2 HSS@3"
+                                                   << "CFM";
+        QTest::newRow("código desconhecido") << "PLC@0 XYZ@1"
+                                             << "PLC";
+    }
+    void statusSoAvanca()
+    {
+        QFETCH(QString, passos);
+        QFETCH(QString, final);
+        static const QHash<QString, QString> completos{{"PLC", "PLACED"},
+                                                       {"CFM", "CONFIRMED"},
+                                                       {"SPS", "SEPARATION_STARTED"},
+                                                       {"SPE", "SEPARATION_ENDED"},
+                                                       {"RTP", "READY_TO_PICKUP"},
+                                                       {"DSP", "DISPATCHED"},
+                                                       {"CON", "CONCLUDED"},
+                                                       {"CAN", "CANCELLED"},
+                                                       {"HSD", "HANDSHAKE_DISPUTE"},
+                                                       {"HSS", "HANDSHAKE_SETTLEMENT"},
+                                                       {"XYZ", "SOMETHING_NEW"}};
+        const QString id = QStringLiteral("pedido-das-etapas"); // its details never come: no matter
+        const QDateTime inicio = QDateTime::currentDateTimeUtc().addSecs(-60);
+        QStringList eventos;
+        for (const QString& passo : passos.split(QLatin1Char(' '))) {
+            if (passo == QLatin1String("|")) {
+                ciclo();
+            } else if (passo.startsWith(QLatin1Char('+'))) {
+                c->sim().redeliverEvent(eventos.at(passo.mid(1).toInt()));
+            } else {
+                const QString code = passo.section(QLatin1Char('@'), 0, 0);
+                eventos << c->sim().addEvent(id, code, completos.value(code),
+                                             inicio.addSecs(passo.section(QLatin1Char('@'), 1).toInt()));
+            }
+        }
+        ciclo();
+        QCOMPARE(linha(id)["code"].toString(), final);
+        QCOMPARE(linha(id)["fullcode"].toString(), completos.value(final));
+        QCOMPARE(c->quantasLinhas(id), 1);
+        QCOMPARE(c->caixa().size(), eventos.size());
+        QVERIFY(c->sim().pendingEventIds().isEmpty());
+    }
+
+    // One request per cycle acknowledges every event received, repeated ones included, on the
+    // events module's paths (or the order module's older ones), with the store in
+    // x-polling-merchants.
+    void confirmaTudoDeUmaVez_data()
+    {
+        QTest::addColumn<bool>("legado");
+        QTest::newRow("/events/v1.0") << false;
+        QTest::newRow("eventos=legado") << true;
+    }
+    void confirmaTudoDeUmaVez()
+    {
+        QFETCH(bool, legado);
+        c->configuracao().eventosLegado = legado;
+        const QString base =
+            legado ? QStringLiteral("/order/v1.0/events") : QStringLiteral("/events/v1.0/events");
+        const QString a = c->novoPedido();
+        const QString b = c->novoPedido();
+        c->novoEvento(a, OrderStage::Confirmed);
+        const QStringList entregues = c->sim().pendingEventIds();
+        c->sim().redeliverEvent(entregues.first());
+        ciclo();
+        QCOMPARE(c->sim().requestCount(base + ":polling"), 1);
+        QCOMPARE(c->sim().requestCount(base + "/acknowledgment"), 1);
+        QCOMPARE(c->sim().requests(Operation::Polling).first().header("x-polling-merchants"),
+                 c->integracao()["if_merchantid"].toByteArray());
+        QStringList confirmados = c->sim().acknowledgedEventIds();
+        QCOMPARE(confirmados.size(), 4);
+        confirmados.removeDuplicates();
+        QCOMPARE(confirmados, entregues);
+        QCOMPARE(c->caixa().size(), 3);
+        QCOMPARE(linha(a)["code"].toString(), QStringLiteral("CFM"));
+        QCOMPARE(linha(b)["code"].toString(), QStringLiteral("PLC"));
+    }
+
+    // Processed events stay in the inbox for 7 days; the daily clean-up takes the older ones and
+    // never a pending one nor a `polling` row.
+    void limpezaDiariaDaCaixa()
+    {
+        const auto evento = [this](const char* id, int dias, bool processado) {
+            c->admin().exec(
+                QStringLiteral("insert into ifood_evento (id, orderid, code, createdat, recebidoem, "
+                               "processadoem) values (:id, 'o-velho', 'CON', now() - "
+                               "make_interval(days => :d), now() - make_interval(days => :d), "
+                               "case when :p then now() - make_interval(days => :d) end)"),
+                {{"id", id}, {"d", dias}, {"p", processado}});
+        };
+        evento("velho", 8, true);
+        evento("recente", 6, true);
+        evento("pendente", 30, false);
+        c->admin().exec(QStringLiteral("insert into polling (orderid, code) values ('o-velho', 'CON')"));
+        ciclo();
+        QStringList restam = c->caixa().keys();
+        restam.sort();
+        QCOMPARE(restam, (QStringList{"pendente", "recente"}));
+        QCOMPARE(c->quantasLinhas(QStringLiteral("o-velho")), 1);
+        // Once a day: an event grown old meanwhile waits for the next day's clean-up.
+        c->admin().exec(QStringLiteral("update ifood_evento set processadoem = now() - interval '8 days' "
+                                       "where id = 'recente'"));
+        c->avanca(3600 * 1000);
+        ciclo();
+        QCOMPARE(c->caixa().size(), 2);
+        c->avanca(23 * 3600 * 1000);
+        ciclo();
+        QCOMPARE(c->caixa().keys(), QStringList{"pendente"});
+    }
+
     void semEventos()
     {
         ciclo();
@@ -138,27 +271,28 @@ private slots:
         QCOMPARE(c->sim().acknowledgedEventIds().size(), 2);
     }
 
-    void bancoForaDuranteOCiclo()
+    // The server drops every session while the details are on their way: the batch was already
+    // stored and acknowledged, and the details that met the loss are fetched again.
+    void bancoForaDuranteOsDetalhes()
     {
         const QStringList ids{c->novoPedido(), c->novoPedido(), c->novoPedido()};
         Faults lento;
         lento.delayMs = 300;
         c->sim().setFaults(Operation::OrderDetails, lento);
-        // The server drops every session while the second order's details are on their way.
         duranteOCiclo([this] { return c->sim().requestCount(Operation::OrderDetails) >= 2; },
                       [this] { c->derrubaConexoes(); });
         ciclo();
-        QCOMPARE(c->polling().keys(), QStringList{ids[0]});
-        QCOMPARE(c->sim().acknowledgedEventIds().size(), 1);
-        QCOMPARE(c->sim().pendingEventIds().size(), 2);
+        QCOMPARE(c->polling().size(), 3);
+        QVERIFY(c->sim().pendingEventIds().isEmpty());
+        QCOMPARE(c->sim().requestCount(Operation::Acknowledgment), 1);
 
         c->sim().clearFaults();
+        c->avanca(1000);
         ciclo();
         for (const QString& id : ids) {
             QCOMPARE(c->quantasLinhas(id), 1);
             QCOMPARE(objeto(linha(id)["pedido"].toString()), c->sim().orderDocument(id));
         }
-        QVERIFY(c->sim().pendingEventIds().isEmpty());
     }
 
     void pedido404BuscadoDeNovoSemNovoEvento()
@@ -268,19 +402,23 @@ private slots:
         f.retryAfterSeconds = 2;
         c->sim().setFaults(Operation::OrderDetails, f);
         ciclo();
-        // Both rows are written without details; nothing more is sent while the wait lasts,
-        // the acknowledgement included, so the events come again.
+        // Both rows are written and every event acknowledged; details wait out the 429.
         QCOMPARE(c->polling().size(), 2);
-        QCOMPARE(c->sim().requestCount(Operation::OrderDetails), 1);
-        QCOMPARE(c->sim().requestCount(Operation::Acknowledgment), 0);
-        c->avanca(2000);
+        QVERIFY(c->sim().pendingEventIds().isEmpty());
+        const int pedidos = c->sim().requestCount(Operation::OrderDetails);
+        c->avanca(1000);
+        ciclo();
+        QCOMPARE(c->sim().requestCount(Operation::OrderDetails), pedidos);
+        QCOMPARE(c->sim().requestCount(Operation::Polling), 1); // the 429 holds the polls too
+        c->avanca(1000);
         ciclo();
         for (const QString& id : ids)
             QCOMPARE(objeto(linha(id)["pedido"].toString()), c->sim().orderDocument(id));
-        QVERIFY(c->sim().pendingEventIds().isEmpty());
     }
 
-    void soEventoSemOrderIdConfirmadoSemLinha()
+    // Every event with an id is stored and acknowledged in one request, whatever it holds; only
+    // order-status events of an order write its row.
+    void loteEstranhoConfirmadoInteiro()
     {
         const QString id = c->sim().addOrder();
         const QJsonArray lote{
@@ -289,6 +427,7 @@ private slots:
                 {"id", "e2"}, {"orderId", "o-longo"}, {"code", QString(31, 'X')}, {"fullCode", "PLACED"}},
             QJsonObject{{"id", "e3"}, {"orderId", "o-sem-codigos"}},
             QJsonObject{{"id", "e4"}, {"orderId", id}, {"code", "PLC"}, {"fullCode", "PLACED"}},
+            QJsonObject{{"code", "PLC"}},
             QJsonValue(5),
         };
         Faults f;
@@ -296,36 +435,47 @@ private slots:
         f.cannedBody = QJsonDocument(lote).toJson();
         c->sim().setFaults(Operation::Polling, f);
         ciclo();
-        QStringList linhas = c->polling().keys();
-        linhas.sort();
-        QCOMPARE(linhas, (QStringList{id, "o-longo", "o-sem-codigos"}));
-        QCOMPARE(linha("o-longo")["code"].toString(), QString(30, 'X'));
-        QVERIFY(linha("o-sem-codigos")["code"].isNull());
-        const QJsonArray confirmados =
-            QJsonDocument::fromJson(c->sim().requests(Operation::Acknowledgment).value(0).body).array();
-        QCOMPARE(confirmados, lote);
-        QCOMPARE(c->textoDoLog().count(QStringLiteral("Evento sem orderId descartado")), 2);
+        QCOMPARE(c->polling().keys(), QStringList{id});
+        const QList<RecordedRequest> confirmacoes = c->sim().requests(Operation::Acknowledgment);
+        QCOMPARE(confirmacoes.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(confirmacoes.first().body).array(),
+                 (QJsonArray{QJsonObject{{"id", "e1"}}, QJsonObject{{"id", "e2"}}, QJsonObject{{"id", "e3"}},
+                             QJsonObject{{"id", "e4"}}}));
+        const QHash<QString, QVariantMap> caixa = c->caixa();
+        QCOMPARE(caixa.size(), 4);
+        QCOMPARE(caixa["e2"]["code"].toString(), QString(31, 'X'));
+        for (const QVariantMap& evento : caixa)
+            QVERIFY(!evento["processadoem"].isNull());
+        QCOMPARE(c->textoDoLog().count(QStringLiteral("Evento sem id descartado")), 2);
+        QCOMPARE(c->textoDoLog().count(QStringLiteral("sem orderId")), 1);
+        // e2's code and e3's missing one.
+        QCOMPARE(c->textoDoLog().count(QStringLiteral("Código de evento desconhecido")), 2);
     }
 
-    // More orders due again than one cycle fetches: those due the longest go first.
+    // More orders due again than go out at once: those due the longest go first.
     void reprisesMaisAntigasPrimeiro()
     {
         c->sim().setOrderNotFoundFirst(1);
         QStringList ids;
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 12; ++i) {
             ids << c->novoPedido();
             ciclo();
             c->avanca(10);
         }
-        QCOMPARE(polling->pedidosAguardando().size(), 25);
+        QCOMPARE(polling->pedidosAguardando().size(), 12);
         c->avanca(2000);
         c->sim().clearRecords();
         ciclo();
         QStringList buscados;
         for (const RecordedRequest& r : c->sim().requests(Operation::OrderDetails))
             buscados << r.path.section(QLatin1Char('/'), -1);
-        QCOMPARE(buscados, ids.mid(0, 20));
-        ciclo();
+        QCOMPARE(buscados.size(), 12);
+        // Four at a time: the first four out are the four oldest, in some order.
+        QStringList primeiros = buscados.mid(0, 4);
+        primeiros.sort();
+        QStringList maisAntigos = ids.mid(0, 4);
+        maisAntigos.sort();
+        QCOMPARE(primeiros, maisAntigos);
         QVERIFY(polling->pedidosAguardando().isEmpty());
     }
 
@@ -334,7 +484,7 @@ private slots:
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<int>("confirmacoes");
         QTest::newRow("não é JSON") << QByteArray("[{\"id\":") << 0;
-        QTest::newRow("objeto: devolvido") << QByteArray(R"({"id":"e1"})") << 1;
+        QTest::newRow("objeto com id") << QByteArray(R"({"id":"e1"})") << 1;
     }
     void respostaDeEventosRuim()
     {
@@ -348,7 +498,8 @@ private slots:
         QVERIFY(c->polling().isEmpty());
         QCOMPARE(c->sim().requestCount(Operation::Acknowledgment), confirmacoes);
         if (confirmacoes)
-            QCOMPARE(c->sim().requests(Operation::Acknowledgment).value(0).body, corpo);
+            QCOMPARE(c->sim().requests(Operation::Acknowledgment).value(0).body,
+                     QByteArray(R"([{"id":"e1"}])"));
     }
 
     void depoisDoReinicioTentaUmaVez()
@@ -370,26 +521,6 @@ private slots:
         c->avanca(60000);
         ciclo();
         QCOMPARE(c->sim().requestCount(Operation::OrderDetails), 2);
-    }
-
-    void outroEscritorInsereAoMesmoTempo()
-    {
-        const QString id = c->novoPedido();
-        Faults lento;
-        lento.delayMs = 200;
-        c->sim().setFaults(Operation::OrderDetails, lento);
-        duranteOCiclo(
-            [this] { return c->sim().requestCount(Operation::OrderDetails) >= 1; },
-            [this, id] {
-                c->admin().exec(
-                    QStringLiteral("insert into polling (orderid, code, pedido) values (:o, 'XXX', '')"),
-                    {{"o", id}});
-            });
-        ciclo();
-        QCOMPARE(c->quantasLinhas(id), 1);
-        QCOMPARE(linha(id)["code"].toString(), QStringLiteral("PLC"));
-        QCOMPARE(objeto(linha(id)["pedido"].toString()), c->sim().orderDocument(id));
-        QVERIFY(c->sim().pendingEventIds().isEmpty());
     }
 };
 

@@ -1,5 +1,5 @@
 #include "ApoioIfood.h"
-#include "ifood/TiPedido.h"
+#include "ifood/pedido/TiPedido.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #include "ApoioIfood.h"
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/TiStatusLoja.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -85,15 +85,19 @@ private slots:
     {
         CenarioIfood c;
         c.ativa();
-        c.registraEscritas();
         const QString pedido = c.novoPedido();
         PastaServico pasta(c, kAdmin);
         QProcess p;
         inicia(p, pasta);
         QVERIFY(p.waitForStarted());
-        // The first cycle follows the start by the polling interval.
-        QVERIFY2(aguarda([&] { return c.quantasLinhas(pedido) == 1 && c.sim().pendingEventIds().isEmpty(); },
-                         90000),
+        // The first cycle follows the start by the polling interval; the order's details, and with
+        // them its announcement, follow the acknowledgement.
+        QVERIFY2(aguarda(
+                     [&] {
+                         return !c.polling().value(pedido)["pedido"].toString().isEmpty() &&
+                                c.sim().pendingEventIds().isEmpty();
+                     },
+                     90000),
                  qPrintable(p.readAllStandardError()));
         QVERIFY2(c.confirmacoesForaDeOrdem().isEmpty(), qPrintable(c.confirmacoesForaDeOrdem()));
 

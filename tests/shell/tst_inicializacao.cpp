@@ -252,7 +252,7 @@ private slots:
 
         Connection c(db.settings());
         QCOMPARE(c.scalar(QStringLiteral("select versaobanco from configuracao")).toString(),
-                 QStringLiteral("1500"));
+                 QStringLiteral("1501"));
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from configuracaoformulario f join funcionario u "
                                          "on u.codfuncionario = f.codfuncionario where u.usuario = 'admin' "
                                          "and f.formulario = 'FPrincipal' and f.codigoultimaordenacao = 0"))

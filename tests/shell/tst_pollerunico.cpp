@@ -140,7 +140,6 @@ private slots:
     {
         c = std::make_unique<CenarioIfood>(simuladorDoPrograma());
         c->ativa();
-        c->registraEscritas();
         m_pedidos.clear();
     }
     void cleanup() { c.reset(); }
@@ -184,15 +183,19 @@ private slots:
         QCOMPARE(QSet<QString>(antes.cbegin(), antes.cend()), QSet<QString>{QStringLiteral("127.0.0.1")});
 
         if (mata) {
-            // A dies with an order stored and its acknowledgement on the way: iFood never hears it,
-            // and B gets the event again.
+            // A dies with an order's event in the inbox and its acknowledgement on the way: iFood
+            // never hears it, and B gets the event again.
             Faults preso;
             preso.hangNext = 1;
             c->sim().setFaults(Operation::Acknowledgment, preso);
             m_pedidos << c->novoPedido();
             QVERIFY(aguarda([&] {
                 const QList<RecordedRequest> confirmacoes = c->sim().requests(Operation::Acknowledgment);
-                return c->quantasLinhas(m_pedidos.last()) == 1 && confirmacoes.constLast().status == 0;
+                return c->admin()
+                               .scalar(QStringLiteral("select count(*) from ifood_evento where orderid = :o"),
+                                       {{QStringLiteral("o"), m_pedidos.last()}})
+                               .toInt() == 1 &&
+                       confirmacoes.constLast().status == 0;
             }));
             a.mata();
         } else {

@@ -3,8 +3,6 @@
 #include "base/ErrorLog.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -110,26 +108,15 @@ QString CenarioIfood::textoDoLog() const
 QString CenarioIfood::novoPedido(const OrderShape& forma)
 {
     const QString id = m_sim->addOrder(forma);
-    m_eventos.insert(m_sim->pendingEventIds().constLast(),
-                     {id, stageCode(OrderStage::Placed), int(m_eventos.size())});
+    m_eventos.insert(m_sim->pendingEventIds().constLast());
     return id;
 }
 
 QString CenarioIfood::novoEvento(const QString& orderId, OrderStage etapa)
 {
     const QString evento = m_sim->addEvent(orderId, etapa);
-    m_eventos.insert(evento, {orderId, stageCode(etapa), int(m_eventos.size())});
+    m_eventos.insert(evento);
     return evento;
-}
-
-void CenarioIfood::registraEscritas()
-{
-    m_admin.exec(QStringLiteral("create table escrita (orderid text, code text, quando timestamptz)"));
-    m_admin.exec(QStringLiteral(
-        "create function registra_escrita() returns trigger language plpgsql as $$ begin "
-        "insert into escrita values (new.orderid, new.code, clock_timestamp()); return new; end $$"));
-    m_admin.exec(QStringLiteral("create trigger trescrita after insert or update on polling "
-                                "for each row execute function registra_escrita()"));
 }
 
 QString CenarioIfood::confirmacoesForaDeOrdem()
@@ -137,40 +124,32 @@ QString CenarioIfood::confirmacoesForaDeOrdem()
     QHash<int, QDateTime> chegada;
     for (const RecordedRequest& r : m_sim->requests(Operation::Acknowledgment))
         chegada.insert(r.number, r.receivedAtUtc);
-    QHash<int, QStringList> porConfirmacao; // acknowledgement request -> its events
-    for (const EventLogEntry& e : m_sim->eventLog())
-        if (e.kind == EventLogEntry::Acknowledged && m_eventos.contains(e.eventId))
-            porConfirmacao[e.requestNumber] << e.eventId;
-    for (auto lote = porConfirmacao.cbegin(); lote != porConfirmacao.cend(); ++lote) {
-        for (const QString& id : lote.value()) {
-            const Evento evento = m_eventos.value(id);
-            // The events of one order in one batch are written as one row with the last codes:
-            // a later event of the same order acknowledged together covers this one.
-            QJsonArray codigos{evento.code};
-            for (const QString& outro : lote.value()) {
-                const Evento e = m_eventos.value(outro);
-                if (e.orderId == evento.orderId && e.sequencia > evento.sequencia)
-                    codigos.append(e.code);
-            }
-            // The simulator stamps arrivals to the millisecond: a write and its acknowledgement
-            // may fall in the same one.
-            const QDateTime escrito =
-                m_admin
-                    .scalar(QStringLiteral(
-                                "select date_trunc('milliseconds', min(quando)) from escrita "
-                                "where orderid = :o and code in (select json_array_elements_text(:c::json))"),
-                            {{QStringLiteral("o"), evento.orderId},
-                             {QStringLiteral("c"), QString::fromUtf8(QJsonDocument(codigos).toJson())}})
-                    .toDateTime();
-            if (!escrito.isValid())
-                return QStringLiteral("evento %1 (%2 %3) confirmado sem linha")
-                    .arg(id, evento.orderId, evento.code);
-            if (escrito.toUTC() > chegada.value(lote.key()))
-                return QStringLiteral("evento %1 (%2 %3) confirmado antes de gravado")
-                    .arg(id, evento.orderId, evento.code);
-        }
+    for (const EventLogEntry& e : m_sim->eventLog()) {
+        if (e.kind != EventLogEntry::Acknowledged || !m_eventos.contains(e.eventId))
+            continue;
+        // The simulator stamps arrivals to the millisecond: the insert and its acknowledgement
+        // may fall in the same one.
+        const QDateTime guardado =
+            m_admin
+                .scalar(QStringLiteral(
+                            "select date_trunc('milliseconds', recebidoem) from ifood_evento where id = :id"),
+                        {{QStringLiteral("id"), e.eventId}})
+                .toDateTime();
+        if (!guardado.isValid())
+            return QStringLiteral("evento %1 confirmado sem estar na caixa de entrada").arg(e.eventId);
+        if (guardado.toUTC() > chegada.value(e.requestNumber))
+            return QStringLiteral("evento %1 confirmado antes de guardado").arg(e.eventId);
     }
     return {};
+}
+
+QHash<QString, QVariantMap> CenarioIfood::caixa()
+{
+    QHash<QString, QVariantMap> eventos;
+    QSqlQuery q = m_admin.query(QStringLiteral("select * from ifood_evento"));
+    while (q.next())
+        eventos.insert(q.value(QStringLiteral("id")).toString(), registro(q));
+    return eventos;
 }
 
 void PollingNaThread::ciclo()
@@ -180,4 +159,8 @@ void PollingNaThread::ciclo()
     } catch (const DbError&) {
     }
     polling.ExecutaPolling();
+    do {
+        aguarda([this] { return polling.detalhesEmCurso() == 0; }, 30000);
+        polling.GravaDetalhes();
+    } while (polling.detalhesEmCurso() > 0);
 }

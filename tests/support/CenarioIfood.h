@@ -6,6 +6,7 @@
 #include "platform/data/Connection.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
@@ -47,15 +48,14 @@ public:
     QString textoDoLog() const;
 
     // Orders and events made through these are remembered, so that acknowledgements can be
-    // checked against the rows written.
+    // checked against the event inbox.
     QString novoPedido(const ifoodsim::OrderShape& forma = {});
     QString novoEvento(const QString& orderId, ifoodsim::OrderStage etapa);
-    // Every write of a `polling` row is recorded with the server's clock from now on.
-    void registraEscritas();
-    // Empty when every acknowledged event of novoPedido/novoEvento had its row written with its
-    // codes (or those of a later event of its order acknowledged with it) before the
-    // acknowledgement arrived; otherwise what went wrong.
+    // Empty when every acknowledged event of novoPedido/novoEvento was in the event inbox before
+    // its acknowledgement arrived; otherwise what went wrong.
     QString confirmacoesForaDeOrdem();
+    // The inbox's events, by id: code, orderid, processadoem, tentativas, erro...
+    QHash<QString, QVariantMap> caixa();
 
 private:
     std::unique_ptr<ifoodsim::IfoodSimulator> m_sim;
@@ -64,13 +64,7 @@ private:
     ConfiguracaoIfood m_configuracao;
     QDateTime m_agora;
     QTemporaryDir m_pastaLog;
-    struct Evento
-    {
-        QString orderId;
-        QString code;
-        int sequencia = 0; // the order the events arose in
-    };
-    QHash<QString, Evento> m_eventos; // by event id
+    QSet<QString> m_eventos; // ids of the events made through novoPedido/novoEvento
 };
 
 #include "ifood/TCIdHTTP.h"
@@ -97,7 +91,8 @@ struct IfoodNaThread
 struct PollingNaThread
 {
     explicit PollingNaThread(CenarioIfood& c) : t(c), polling(t.ifood) {}
-    // As the worker runs a job: the session first, then the cycle.
+    // As the worker runs a job: the session first, then the cycle; then the order details it
+    // asked for, until none is on its way, stored as they arrive.
     void ciclo();
     IfoodNaThread t;
     PollingIfood polling;

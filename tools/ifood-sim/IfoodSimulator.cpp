@@ -125,9 +125,11 @@ Operation IfoodSimulator::classify(const RecordedRequest& request, QString* path
         return Operation::Token;
     if (p == merchantsPath)
         return Operation::Merchants;
-    if (p == QLatin1String("/order/v1.0/events:polling"))
+    // The events module's paths and the order module's older ones.
+    if (p == QLatin1String("/events/v1.0/events:polling") || p == QLatin1String("/order/v1.0/events:polling"))
         return Operation::Polling;
-    if (p == QLatin1String("/order/v1.0/events/acknowledgment"))
+    if (p == QLatin1String("/events/v1.0/events/acknowledgment") ||
+        p == QLatin1String("/order/v1.0/events/acknowledgment"))
         return Operation::Acknowledgment;
     if (p == QLatin1String("/verification"))
         return Operation::Verification;
@@ -181,6 +183,10 @@ bool IfoodSimulator::applyFaults(Operation op, SimAnswer* out)
         Faults& f = m_faults[int(op)];
         delay = f.delayMs;
         hang = takeOne(f.hangNext);
+        if (hang && f.hangMs > 0) {
+            hang = false;
+            delay = std::max(delay, f.hangMs);
+        }
         if (hang) {
         } else if (takeOne(f.tooManyNext)) {
             *out = errorAnswer(429, "TooManyRequests", QStringLiteral("Limite de requisições excedido"));
@@ -241,11 +247,18 @@ SimAnswer IfoodSimulator::answer(Operation op, const RecordedRequest& request, c
         return errorAnswer(405, "MethodNotAllowed", {});
     if (!bearerValid(request))
         return errorAnswer(401, "Unauthorized", QStringLiteral("Token inválido ou expirado"));
+    if (std::chrono::steady_clock::now() < m_penaltyUntil) {
+        SimAnswer a = errorAnswer(429, "TooManyRequests", QStringLiteral("Eventos sem confirmação demais"));
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(m_penaltyUntil -
+                                                                           std::chrono::steady_clock::now());
+        a.headers.append({"Retry-After", QByteArray::number(qint64(left.count()) + 1)});
+        return a;
+    }
     switch (op) {
     case Operation::Merchants:
         return merchants();
     case Operation::Polling:
-        return polling(request.number);
+        return polling(request);
     case Operation::Acknowledgment:
         return acknowledgment(request);
     case Operation::OrderDetails:
@@ -298,16 +311,36 @@ QString IfoodSimulator::addEvent(const QString& orderId, const QString& code, co
     return addEventLocked(orderId, code, fullCode);
 }
 
-QString IfoodSimulator::addEventLocked(const QString& orderId, const QString& code, const QString& fullCode)
+QString IfoodSimulator::addEvent(const QString& orderId, const QString& code, const QString& fullCode,
+                                 const QDateTime& createdAt)
+{
+    Lock lock(m_mutex);
+    return addEventLocked(orderId, code, fullCode, createdAt);
+}
+
+QString IfoodSimulator::addEventLocked(const QString& orderId, const QString& code, const QString& fullCode,
+                                       const QDateTime& createdAt)
 {
     Event e;
     e.id = randomUuid(m_rng);
     e.code = code;
     e.fullCode = fullCode;
     e.orderId = orderId;
-    e.createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    e.createdAt = createdAt.toUTC().toString(Qt::ISODateWithMs);
     m_events.push_back(e);
+    m_history.insert(e.id, e);
     return e.id;
+}
+
+void IfoodSimulator::redeliverEvent(const QString& eventId)
+{
+    Lock lock(m_mutex);
+    if (!m_history.contains(eventId))
+        return;
+    Event e = m_history.value(eventId);
+    e.acknowledged = false;
+    e.deliveries = 0;
+    m_events.push_back(e);
 }
 
 QJsonObject IfoodSimulator::orderDocument(const QString& orderId) const
@@ -489,9 +522,32 @@ QList<EventLogEntry> IfoodSimulator::eventLog() const
     return m_eventLog;
 }
 
+int IfoodSimulator::deliveryCount(const QString& eventId) const
+{
+    Lock lock(m_mutex);
+    int most = 0;
+    for (const Event& e : m_events)
+        if (e.id == eventId)
+            most = std::max(most, e.deliveries);
+    return most;
+}
+
+int IfoodSimulator::strikes() const
+{
+    Lock lock(m_mutex);
+    return m_strikes;
+}
+
+QHash<QString, qint64> IfoodSimulator::deliveryToAckMs() const
+{
+    Lock lock(m_mutex);
+    return m_deliveryToAck;
+}
+
 void IfoodSimulator::clearRecords()
 {
     Lock lock(m_mutex);
+    m_deliveryToAck.clear();
     m_recordBase += int(m_requests.size());
     m_requests.clear();
     m_acknowledged.clear();

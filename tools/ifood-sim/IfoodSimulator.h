@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -29,6 +30,12 @@ struct SimulatorSettings
     double ordersPerMinute = 0; // automatic orders; 0: none
     QList<Merchant> merchants = {{QStringLiteral("9f1c2a77-5b3e-4d8a-a6f0-2e4b7c913d55"),
                                   QStringLiteral("Lanchonete Sabor da Praça")}};
+    // iFood's strikes: an event delivered this many times without acknowledgement is acknowledged
+    // by iFood itself (never delivered again) and earns a strike; this many strikes bring 429
+    // answers to every Bearer call for penaltySeconds.
+    int autoAckDeliveries = 50;
+    int strikesFor429 = 100;
+    int penaltySeconds = 300;
 
     // clientId and clientSecret from [ifood] of defaults.ini in the given folder
     // (when empty, the one the program reads: AppFiles).
@@ -68,6 +75,12 @@ public:
     QString addOrderDocument(QJsonObject document); // a given document ("id" kept or made) + PLACED
     QString addEvent(const QString& orderId, OrderStage stage);
     QString addEvent(const QString& orderId, const QString& code, const QString& fullCode);
+    // An event made at `createdAt` (an older one after newer ones: out of order).
+    QString addEvent(const QString& orderId, const QString& code, const QString& fullCode,
+                     const QDateTime& createdAt);
+    // The event with this id delivered once more: a second copy in the next batch while it is
+    // pending, or again after its acknowledgement.
+    void redeliverEvent(const QString& eventId);
     QJsonObject orderDocument(const QString& orderId) const;
     QStringList orderIds() const;
     QStringList pendingEventIds() const; // not acknowledged yet, in the order they arose
@@ -91,6 +104,11 @@ public:
     qint64 streamedBytes() const;             // body bytes sent by trickled and oversize answers so far
     QStringList acknowledgedEventIds() const; // every id acknowledged, in the order received
     QList<EventLogEntry> eventLog() const;    // deliveries and acknowledgements, in order
+    int deliveryCount(const QString& eventId) const; // deliveries without an acknowledgement between
+    int strikes() const;
+    // For each event acknowledged since the last clearRecords, the time from its first delivery
+    // to its first acknowledgement, in ms.
+    QHash<QString, qint64> deliveryToAckMs() const;
     void clearRecords();
 
 private:
@@ -102,6 +120,7 @@ private:
         QString orderId;
         QString createdAt;
         bool acknowledged = false;
+        int deliveries = 0;
     };
     struct Order
     {
@@ -138,7 +157,10 @@ private:
     SimAnswer userCode(const RecordedRequest& request);
     SimAnswer token(const RecordedRequest& request);
     SimAnswer merchants();
-    SimAnswer polling(int requestNumber);
+    SimAnswer polling(const RecordedRequest& request);
+    // 400/403 for a poll whose x-polling-merchants is missing, too long or names a store the token
+    // does not cover; none when it is right.
+    std::optional<SimAnswer> pollingMerchantsRefusal(const RecordedRequest& request) const;
     SimAnswer acknowledgment(const RecordedRequest& request);
     SimAnswer orderDetails(const QString& orderId);
     SimAnswer storeStatus(const QString& merchantId);
@@ -149,7 +171,8 @@ private:
     QString randomCode(int length, const char* alphabet);
 
     QString addOrderLocked(QJsonObject document, bool automatic);
-    QString addEventLocked(const QString& orderId, const QString& code, const QString& fullCode);
+    QString addEventLocked(const QString& orderId, const QString& code, const QString& fullCode,
+                           const QDateTime& createdAt = QDateTime::currentDateTimeUtc());
     void autoOrderLoop();
     void autoTick();
     void stopAutoOrders();
@@ -165,7 +188,12 @@ private:
     QHash<QString, Activation> m_activations; // by user code
     std::vector<Grant> m_grants;
     QHash<QString, AccessToken> m_accessTokens;
-    std::vector<Event> m_events; // pending only
+    std::vector<Event> m_events;     // pending only
+    QHash<QString, Event> m_history; // every event made, by id, to deliver again
+    int m_strikes = 0;
+    std::chrono::steady_clock::time_point m_penaltyUntil;
+    QHash<QString, std::chrono::steady_clock::time_point> m_firstDelivery;
+    QHash<QString, qint64> m_deliveryToAck;
     QHash<QString, Order> m_orders;
     QStringList m_orderIds;
     int m_orderNotFoundFirst = 0;

@@ -156,19 +156,53 @@ SimAnswer IfoodSimulator::merchants()
     return json(QJsonDocument(list));
 }
 
-SimAnswer IfoodSimulator::polling(int requestNumber)
+std::optional<SimAnswer> IfoodSimulator::pollingMerchantsRefusal(const RecordedRequest& request) const
 {
+    const QByteArray header = request.header("x-polling-merchants");
+    if (header.trimmed().isEmpty())
+        return refusal(400, "BadRequest", QStringLiteral("x-polling-merchants ausente"));
+    const QList<QByteArray> ids = header.split(',');
+    if (ids.size() > 100)
+        return refusal(400, "BadRequest", QStringLiteral("Mais de 100 lojas em x-polling-merchants"));
+    for (const QByteArray& id : ids) {
+        const QString merchant = QString::fromUtf8(id.trimmed());
+        const bool covered = std::any_of(m_settings.merchants.cbegin(), m_settings.merchants.cend(),
+                                         [&](const Merchant& m) { return m.id == merchant; });
+        if (!covered)
+            return refusal(403, "Forbidden", QStringLiteral("Loja fora da autorização: %1").arg(merchant));
+    }
+    return std::nullopt;
+}
+
+SimAnswer IfoodSimulator::polling(const RecordedRequest& request)
+{
+    if (std::optional<SimAnswer> refused = pollingMerchantsRefusal(request))
+        return *refused;
+    const auto now = std::chrono::steady_clock::now();
     QJsonArray list;
-    for (const Event& e : m_events) {
+    for (Event& e : m_events) {
+        // Delivered again and again without acknowledgement: iFood acknowledges it itself.
+        if (e.deliveries >= m_settings.autoAckDeliveries) {
+            e.acknowledged = true;
+            m_eventLog.append({EventLogEntry::AutoAcknowledged, e.id, request.number});
+            if (++m_strikes % std::max(1, m_settings.strikesFor429) == 0)
+                m_penaltyUntil = now + std::chrono::seconds(m_settings.penaltySeconds);
+            continue;
+        }
+        ++e.deliveries;
+        if (!m_firstDelivery.contains(e.id))
+            m_firstDelivery.insert(e.id, now);
         list.append(QJsonObject{{"id", e.id},
                                 {"code", e.code},
                                 {"fullCode", e.fullCode},
                                 {"orderId", e.orderId},
                                 {"merchantId", m_settings.merchants.value(0).id},
                                 {"createdAt", e.createdAt},
-                                {"salesChannel", "IFOOD"}});
-        m_eventLog.append({EventLogEntry::Delivered, e.id, requestNumber});
+                                {"salesChannel", "IFOOD"},
+                                {"metadata", QJsonObject{{"CLIENT_ID", "simulador"}}}});
+        m_eventLog.append({EventLogEntry::Delivered, e.id, request.number});
     }
+    std::erase_if(m_events, [](const Event& e) { return e.acknowledged; });
     if (list.isEmpty()) {
         SimAnswer none;
         none.status = 204;
@@ -182,12 +216,18 @@ SimAnswer IfoodSimulator::acknowledgment(const RecordedRequest& request)
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
     if (!doc.isArray())
         return refusal(400, "BadRequest", QStringLiteral("Esperada uma lista de eventos"));
+    const auto now = std::chrono::steady_clock::now();
     for (const QJsonValue& v : doc.array()) {
         const QString id = v.toObject().value(QLatin1String("id")).toString();
         if (id.isEmpty())
             continue;
         m_acknowledged << id;
         m_eventLog.append({EventLogEntry::Acknowledged, id, request.number});
+        const auto first = m_firstDelivery.constFind(id);
+        if (first != m_firstDelivery.cend() && !m_deliveryToAck.contains(id))
+            m_deliveryToAck.insert(
+                id, std::chrono::duration_cast<std::chrono::milliseconds>(now - *first).count());
+        m_firstDelivery.remove(id);
         for (Event& e : m_events) {
             if (e.id == id)
                 e.acknowledged = true;

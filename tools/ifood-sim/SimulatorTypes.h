@@ -34,7 +34,8 @@ struct Faults
     double errorProbability = 0; // answer errorStatus at random (seeded)
     int errorStatus = 503;
     int delayMs = 0;       // answer late
-    int hangNext = 0;      // never answer (until the simulator stops)
+    int hangNext = 0;      // never answer (until the simulator stops)...
+    int hangMs = 0;        // ...or, when > 0, answer normally after this long
     int malformedNext = 0; // a 200 JSON answer is cut in half
     int tooManyNext = 0;   // 429 with Retry-After
     int retryAfterSeconds = 1;
@@ -92,7 +93,7 @@ struct RecordedRequest
 
 struct EventLogEntry
 {
-    enum Kind { Delivered, Acknowledged };
+    enum Kind { Delivered, Acknowledged, AutoAcknowledged };
     Kind kind = Delivered;
     QString eventId;
     int requestNumber = 0;

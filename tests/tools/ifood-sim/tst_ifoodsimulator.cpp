@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cmath>
 #include <httplib.h>
+#include <optional>
 
 using namespace ifoodsim;
 
@@ -20,8 +21,8 @@ namespace {
 const QString kClientId = QStringLiteral("test-client");
 const QString kSecret = QStringLiteral("test-secret");
 const char kUserAgent[] = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0; MAAU)";
-const QString kPolling = QStringLiteral("/order/v1.0/events:polling");
-const QString kAck = QStringLiteral("/order/v1.0/events/acknowledgment");
+const QString kPolling = QStringLiteral("/events/v1.0/events:polling");
+const QString kAck = QStringLiteral("/events/v1.0/events/acknowledgment");
 const QString kToken = QStringLiteral("/authentication/v1.0/oauth/token");
 
 struct Reply
@@ -52,12 +53,18 @@ class TestIfoodSimulator : public QObject
         return s;
     }
 
+    // Polls name the simulator's store in x-polling-merchants unless `merchantIds` says otherwise
+    // (empty: no header).
     Reply send(const char* method, const QString& path, const QByteArray& body = {},
-               const QString& token = {}, const char* contentType = "application/json", int timeoutSec = 10)
+               const QString& token = {}, const char* contentType = "application/json", int timeoutSec = 10,
+               const std::optional<QByteArray>& merchantIds = std::nullopt)
     {
         httplib::Client client(m_sim->baseUrl().toStdString());
         client.set_read_timeout(timeoutSec, 0);
         httplib::Headers headers{{"User-Agent", kUserAgent}, {"Accept", "application/json"}};
+        const QByteArray merchants = merchantIds.value_or(m_sim->settings().merchants.value(0).id.toUtf8());
+        if (!merchants.isEmpty())
+            headers.emplace("x-polling-merchants", merchants.toStdString());
         if (!token.isEmpty())
             headers.emplace("Authorization", "Bearer " + token.toStdString());
         auto res = qstrcmp(method, "GET") == 0
@@ -274,6 +281,102 @@ private slots:
             QVERIFY(delivered != log.end() && delivered->requestNumber < e.requestNumber);
         }
         QCOMPARE(send("POST", kAck, "{\"id\":1}", token).status, 400);
+    }
+
+    // Polls are refused without x-polling-merchants, with more than 100 stores in it, or with a
+    // store the token does not cover; the order module's older paths are served too.
+    void pollingMerchantsHeader_data()
+    {
+        QTest::addColumn<QByteArray>("merchantIds"); // empty: no header
+        QTest::addColumn<int>("status");
+        const QByteArray own = settings().merchants.value(0).id.toUtf8();
+        QByteArrayList many;
+        for (int i = 0; i < 101; ++i)
+            many << own;
+        QTest::newRow("own store") << own << 204;
+        QTest::newRow("missing") << QByteArray() << 400;
+        QTest::newRow("101 stores") << many.join(',') << 400;
+        QTest::newRow("another store") << QByteArray("outra-loja") << 403;
+    }
+    void pollingMerchantsHeader()
+    {
+        QFETCH(QByteArray, merchantIds);
+        QFETCH(int, status);
+        const QString token = m_sim->issueTokens().accessToken;
+        for (const QString& path : {kPolling, QStringLiteral("/order/v1.0/events:polling")})
+            QCOMPARE(send("GET", path, {}, token, "application/json", 10, merchantIds).status, status);
+    }
+
+    // Duplicates and events out of order, as iFood may deliver them.
+    void redeliveredAndOlderEvents()
+    {
+        const QString token = m_sim->issueTokens().accessToken;
+        const QString order = m_sim->addOrder();
+        const QString placed = m_sim->pendingEventIds().constFirst();
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-30);
+        const QString older = m_sim->addEvent(order, "CFM", "CONFIRMED", before);
+        m_sim->redeliverEvent(placed);
+        const QJsonArray events = pollAndAcknowledge(token).json().array();
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(events[2]["id"].toString(), placed);
+        QCOMPARE(events[1]["createdAt"].toString(), before.toString(Qt::ISODateWithMs));
+        QVERIFY(events[1]["createdAt"].toString() < events[0]["createdAt"].toString());
+        QCOMPARE(events[0]["metadata"].toObject()["CLIENT_ID"].toString(), "simulador");
+        QCOMPARE(get(kPolling, token).status, 204);
+        m_sim->redeliverEvent(older); // after its acknowledgement
+        QCOMPARE(eventIds(get(kPolling, token)), QStringList{older});
+    }
+
+    // An event delivered again and again without acknowledgement is acknowledged by iFood itself
+    // with a strike; enough strikes bring 429 for a while. The time from delivery to
+    // acknowledgement is kept per event.
+    void strikesAndThe429()
+    {
+        SimulatorSettings s = settings();
+        s.autoAckDeliveries = 2;
+        s.strikesFor429 = 2;
+        s.penaltySeconds = 60;
+        m_sim = std::make_unique<IfoodSimulator>(s);
+        QVERIFY(m_sim->start());
+        const QString token = m_sim->issueTokens().accessToken;
+        m_sim->addOrder();
+        m_sim->addOrder();
+        const QStringList ids = m_sim->pendingEventIds();
+        QCOMPARE(eventIds(get(kPolling, token)), ids);
+        QCOMPARE(m_sim->deliveryCount(ids[0]), 1);
+        QCOMPARE(eventIds(get(kPolling, token)), ids);
+        QCOMPARE(m_sim->strikes(), 0);
+        QCOMPARE(get(kPolling, token).status, 204); // both acknowledged by iFood
+        QCOMPARE(m_sim->strikes(), 2);
+        const Reply limited = get(kPolling, token);
+        QCOMPARE(limited.status, 429);
+        QVERIFY(limited.retryAfter.toInt() > 0);
+        QVERIFY(m_sim->deliveryToAckMs().isEmpty());
+
+        init();
+        const QString token2 = m_sim->issueTokens().accessToken;
+        m_sim->addOrder();
+        pollAndAcknowledge(token2);
+        const QHash<QString, qint64> times = m_sim->deliveryToAckMs();
+        QCOMPARE(times.size(), 1);
+        QVERIFY(times.constBegin().value() >= 0);
+        QCOMPARE(m_sim->strikes(), 0);
+    }
+
+    // Details that hang for a given time, then answer.
+    void detailsHangForAWhile()
+    {
+        const QString token = m_sim->issueTokens().accessToken;
+        const QString id = m_sim->addOrder();
+        Faults hang;
+        hang.hangNext = 1;
+        hang.hangMs = 300;
+        m_sim->setFaults(Operation::OrderDetails, hang);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(get("/order/v1.0/orders/" + id, token).status, 200);
+        QVERIFY(timer.elapsed() >= 250);
+        QCOMPARE(m_sim->faults(Operation::OrderDetails).hangNext, 0);
     }
 
     void orderDetailsComeAfterTheFirstNotFounds()

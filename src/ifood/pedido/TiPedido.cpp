@@ -1,6 +1,6 @@
-#include "ifood/TiPedido.h"
+#include "ifood/pedido/TiPedido.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 

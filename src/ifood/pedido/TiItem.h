@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ifood/TiLista.h"
-#include "ifood/TiPropriedade.h"
+#include "ifood/pedido/TiLista.h"
+#include "ifood/pedido/TiPropriedade.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

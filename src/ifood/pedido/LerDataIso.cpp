@@ -1,4 +1,4 @@
-#include "ifood/LerDataIso.h"
+#include "ifood/pedido/LerDataIso.h"
 
 QDateTime DataHoraZero()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ifood/TiPropriedade.h"
+#include "ifood/pedido/TiPropriedade.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

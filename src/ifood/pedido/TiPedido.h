@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ifood/LerDataIso.h"
-#include "ifood/TiCliente.h"
-#include "ifood/TiCupom.h"
-#include "ifood/TiEntrega.h"
-#include "ifood/TiItem.h"
-#include "ifood/TiPagamento.h"
-#include "ifood/TiPropriedade.h"
+#include "ifood/pedido/LerDataIso.h"
+#include "ifood/pedido/TiCliente.h"
+#include "ifood/pedido/TiCupom.h"
+#include "ifood/pedido/TiEntrega.h"
+#include "ifood/pedido/TiItem.h"
+#include "ifood/pedido/TiPagamento.h"
+#include "ifood/pedido/TiPropriedade.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "ifood/TiPagamento.h"
+#include "ifood/pedido/TiPagamento.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 #include <QHash>
 

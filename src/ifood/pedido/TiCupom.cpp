@@ -1,6 +1,6 @@
-#include "ifood/TiCupom.h"
+#include "ifood/pedido/TiCupom.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ifood/LerDataIso.h"
-#include "ifood/TiPropriedade.h"
+#include "ifood/pedido/LerDataIso.h"
+#include "ifood/pedido/TiPropriedade.h"
 
 #include <QDateTime>
 #include <QJsonObject>

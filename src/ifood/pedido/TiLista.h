@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

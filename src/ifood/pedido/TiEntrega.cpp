@@ -1,6 +1,6 @@
-#include "ifood/TiEntrega.h"
+#include "ifood/pedido/TiEntrega.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 

@@ -1,6 +1,6 @@
-#include "ifood/TiItem.h"
+#include "ifood/pedido/TiItem.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 

@@ -1,6 +1,6 @@
-#include "ifood/TiCliente.h"
+#include "ifood/pedido/TiCliente.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 

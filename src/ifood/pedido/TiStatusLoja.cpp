@@ -1,6 +1,6 @@
-#include "ifood/TiStatusLoja.h"
+#include "ifood/pedido/TiStatusLoja.h"
 
-#include "ifood/JsonLeitura.h"
+#include "ifood/pedido/JsonLeitura.h"
 
 using namespace JsonLeitura;
 
