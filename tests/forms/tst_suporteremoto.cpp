@@ -231,7 +231,10 @@ private slots:
         QFile::remove(m_marcador);
         QFile trocada(
             QDir(pastaSuporte()).filePath(QString::fromLatin1(hash) + QLatin1Char('/') + kFerramenta));
-        QVERIFY(trocada.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Replaced, not rewritten: the first run may still be ending, and a running program's
+        // file cannot be opened for writing.
+        QVERIFY(trocada.remove());
+        QVERIFY(trocada.open(QIODevice::WriteOnly));
         trocada.write("#!/bin/sh\necho trocada > \"$QV_MARKER_FILE\"\n");
         trocada.close();
         QVERIFY(trocada.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
